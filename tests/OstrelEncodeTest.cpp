@@ -1,0 +1,580 @@
+// TOstrelEncode: exact streams, the Open/Encode/Close protocol, and the fast
+// match finder against the exhaustive search.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "vopack/OstrelDecode.h"
+#include "vopack/OstrelEncode.h"
+#include "vopack/OstrelSearch.h"
+#include "vopack/StreamFormat.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+constexpr int Chunk = ostrel::ChunkSize;
+
+Bytes Repeat(unsigned char b, int n) { return Bytes(static_cast<size_t>(n), b); }
+
+Bytes Iota(int from, int to) {  // from .. to inclusive
+    Bytes r;
+    for (int b = from; b <= to; ++b) r.push_back(static_cast<unsigned char>(b));
+    return r;
+}
+
+Bytes Cat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes Prefix(const Bytes& a, int n) { return Bytes(a.begin(), a.begin() + n); }
+
+// De Bruijn sequence over k symbols of order 2: every pair of adjacent bytes
+// occurs once, so the only matches are single bytes.
+Bytes DeBruijnPairs(int k) {
+    Bytes seq;
+    std::vector<int> a(3, 0);
+    auto db = [&](auto&& self, int t, int p) -> void {
+        if (t > 2) {
+            if (2 % p == 0)
+                for (int j = 1; j <= p; ++j) seq.push_back(static_cast<unsigned char>(a[j]));
+            return;
+        }
+        a[t] = a[t - p];
+        self(self, t + 1, p);
+        for (int j = a[t - p] + 1; j < k; ++j) {
+            a[t] = j;
+            self(self, t + 1, t);
+        }
+    };
+    db(db, 1, 1);
+    seq.push_back(seq[0]);  // the wrap-around pair, so the line holds all k * k pairs
+    return seq;
+}
+
+// n bytes whose byte pairs are all different and whose first byte occurs only
+// there: a match of two or more bytes can only reach back to the start.
+Bytes UniquePairs(int n) {
+    static const Bytes tail = DeBruijnPairs(255);
+    return Cat({0xFF}, Prefix(tail, n - 1));
+}
+
+struct TEncoded {
+    Bytes Stream;
+    std::vector<int> Pieces;
+    int DoneSize = -1;
+    bool Ended = false;
+};
+
+// Drives an encoder as the callers do: chunk k while it lies inside the input,
+// then null.
+TEncoded EncodeWith(TOstrelEncode& enc, Bytes input) {
+    TEncoded r;
+    const int size = static_cast<int>(input.size());
+    unsigned char* area = enc.Open(size);
+    EXPECT_NE(area, nullptr);
+    if (area == nullptr) return r;
+    const int maxCalls = size / Chunk + 4;
+    for (int k = 0; !enc.IsEnd && k < maxCalls; ++k) {
+        unsigned char* chunk = k * Chunk < size ? input.data() + k * Chunk : nullptr;
+        const int n = enc.Encode(chunk);
+        r.Pieces.push_back(n);
+        r.Stream.insert(r.Stream.end(), area, area + n);
+    }
+    r.Ended = enc.IsEnd;
+    r.DoneSize = enc.DoneSize;
+    enc.Close();
+    return r;
+}
+
+TEncoded Encode(const Bytes& input, bool reference = false) {
+    TOstrelEncode enc;
+    enc.UseReferenceSearch = reference;
+    return EncodeWith(enc, input);
+}
+
+struct TToken {
+    bool Match;
+    int Length;
+    int Distance;
+    size_t Offset;  // where its bytes start in the stream
+    size_t Size;
+};
+
+struct TParsed {
+    bool Ok = false;
+    std::string Error;
+    std::vector<TToken> Tokens;
+    std::set<size_t> GroupStarts;  // offsets of flag words, plus the stream's end
+    Bytes Output;
+};
+
+// An independent reading of the format, strict about its bounds.
+TParsed Parse(const Bytes& s, int decodedSize) {
+    TParsed r;
+    size_t at = 0;
+    auto fail = [&](const std::string& why) {
+        r.Error = why + " at " + std::to_string(at);
+        return r;
+    };
+    while (static_cast<int>(r.Output.size()) < decodedSize) {
+        if (at + 4 > s.size()) return fail("flag word cut");
+        r.GroupStarts.insert(at);
+        const std::uint32_t flags = s[at] | s[at + 1] << 8 | s[at + 2] << 16 | std::uint32_t(s[at + 3]) << 24;
+        at += 4;
+        int t = 0;
+        for (; t < 32 && static_cast<int>(r.Output.size()) < decodedSize; ++t) {
+            TToken tok{};
+            tok.Offset = at;
+            tok.Match = (flags >> (31 - t) & 1) != 0;
+            if (at >= s.size()) return fail("token cut");
+            if (!tok.Match) {
+                tok.Length = 1;
+                r.Output.push_back(s[at++]);
+            } else {
+                const int code = s[at++];
+                const int h = code >> 4, d = code & 15;
+                if (h == 15) {
+                    if (at + 2 > s.size()) return fail("length cut");
+                    tok.Length = s[at] | s[at + 1] << 8;
+                    at += 2;
+                } else if (h == 14) {
+                    if (at + 1 > s.size()) return fail("length cut");
+                    tok.Length = s[at++];
+                } else {
+                    tok.Length = h + 1;
+                }
+                if (d >= 10) {
+                    if (at + 1 > s.size()) return fail("distance cut");
+                    tok.Distance = (d - 10) * 256 + s[at++];
+                } else {
+                    tok.Distance = d + 1;
+                }
+                if (tok.Length < 1 || tok.Length > 8192) return fail("bad length");
+                if (tok.Distance < 1 || tok.Distance > 1535 || tok.Distance > static_cast<int>(r.Output.size()))
+                    return fail("bad distance");
+                if (static_cast<int>(r.Output.size()) + tok.Length > decodedSize) return fail("past the end");
+                for (int i = 0; i < tok.Length; ++i) r.Output.push_back(r.Output[r.Output.size() - tok.Distance]);
+            }
+            tok.Size = at - tok.Offset;
+            r.Tokens.push_back(tok);
+        }
+        if (t < 32 && (flags << t) != 0) return fail("flag bits after the last token");
+    }
+    if (at != s.size()) return fail("bytes after the last token");
+    r.GroupStarts.insert(at);
+    r.Ok = true;
+    return r;
+}
+
+std::string Hex(const Bytes& b) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string s;
+    for (unsigned char c : b) {
+        if (!s.empty()) s += ' ';
+        s += digits[c >> 4];
+        s += digits[c & 15];
+    }
+    return s;
+}
+
+// Every piece ends on a group boundary, the stream reads back to the input,
+// and DoneSize is its length.
+void ExpectSoundStream(const Bytes& input, const TEncoded& e) {
+    ASSERT_TRUE(e.Ended);
+    EXPECT_EQ(e.DoneSize, static_cast<int>(e.Stream.size()));
+    const TParsed p = Parse(e.Stream, static_cast<int>(input.size()));
+    ASSERT_TRUE(p.Ok) << p.Error;
+    EXPECT_TRUE(p.Output == input);
+    size_t end = 0;
+    for (int n : e.Pieces) {
+        end += static_cast<size_t>(n);
+        EXPECT_TRUE(p.GroupStarts.count(end)) << "a piece ends inside a group at " << end;
+    }
+    EXPECT_LE(e.Stream.size(), static_cast<size_t>(ostrel::MaxStreamSize(static_cast<int64_t>(input.size()))));
+}
+
+// --- exact streams -------------------------------------------------------
+
+struct TExactCase {
+    const char* Name;
+    Bytes Input;
+    Bytes Stream;
+};
+
+TEST(OstrelEncode, ExactStreams) {
+    const TExactCase cases[] = {
+        {"one byte", {0x41}, {0, 0, 0, 0, 0x41}},
+        {"three literals", {0x61, 0x62, 0x63}, {0, 0, 0, 0, 0x61, 0x62, 0x63}},
+        {"run of four", Repeat(0x61, 4), {0, 0, 0, 0x40, 0x61, 0x20}},
+        {"abc three times", {0x61, 0x62, 0x63, 0x61, 0x62, 0x63, 0x61, 0x62, 0x63},
+         {0, 0, 0, 0x10, 0x61, 0x62, 0x63, 0x52}},
+        {"20 x", Repeat(0x78, 20), {0, 0, 0, 0x40, 0x78, 0xE0, 0x13}},
+        {"300 x", Repeat(0x78, 300), {0, 0, 0, 0x40, 0x78, 0xF0, 0x2B, 0x01}},
+        {"one-byte match at 10", Cat(Iota(0, 9), {0}), Cat(Cat({0, 0, 0x20, 0}, Iota(0, 9)), {0x09})},
+        {"pair at 20", Cat(Iota(0, 0x13), {0, 1}), Cat(Cat({0, 0x08, 0, 0}, Iota(0, 0x13)), {0x1A, 0x14})},
+        {"one byte at 12 stays literal", Cat(Iota(0x61, 0x6C), {0x61}), Cat({0, 0, 0, 0}, Cat(Iota(0x61, 0x6C), {0x61}))},
+        // Length classes: a literal, then one match at distance 1.
+        {"length 1", Repeat(0x78, 2), {0, 0, 0, 0x40, 0x78, 0x00}},
+        {"length 2", Repeat(0x78, 3), {0, 0, 0, 0x40, 0x78, 0x10}},
+        {"length 14", Repeat(0x78, 15), {0, 0, 0, 0x40, 0x78, 0xD0}},
+        {"length 15", Repeat(0x78, 16), {0, 0, 0, 0x40, 0x78, 0xE0, 0x0F}},
+        {"length 255", Repeat(0x78, 256), {0, 0, 0, 0x40, 0x78, 0xE0, 0xFF}},
+        {"length 256", Repeat(0x78, 257), {0, 0, 0, 0x40, 0x78, 0xF0, 0x00, 0x01}},
+        {"length 8192", Repeat(0x78, 8193), {0, 0, 0, 0x40, 0x78, 0xF0, 0x00, 0x20}},
+        {"length 8192 then 1", Repeat(0x78, 8194), {0, 0, 0, 0x60, 0x78, 0xF0, 0x00, 0x20, 0x00}},
+        {"run of 16,400 in 8192 steps", Repeat(0x78, 16400),
+         {0, 0, 0, 0x70, 0x78, 0xF0, 0x00, 0x20, 0xF0, 0x00, 0x20, 0xE0, 0x0F}},
+        // Groups: 32 tokens fill one group exactly; the 33rd opens the next.
+        {"32 literals", Iota(0, 31), Cat({0, 0, 0, 0}, Iota(0, 31))},
+        {"33 literals", Iota(0, 32), Cat(Cat({0, 0, 0, 0}, Iota(0, 31)), {0, 0, 0, 0, 32})},
+        {"33rd token a match", Cat(Iota(0, 31), {31}), Cat(Cat({0, 0, 0, 0}, Iota(0, 31)), {0, 0, 0, 0x80, 0x00})},
+    };
+    for (const TExactCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TEncoded fast = Encode(c.Input);
+        EXPECT_EQ(Hex(fast.Stream), Hex(c.Stream));
+        EXPECT_EQ(Hex(Encode(c.Input, true).Stream), Hex(c.Stream));
+        ExpectSoundStream(c.Input, fast);
+    }
+}
+
+// A block of d bytes repeated in part: the last token is one match reaching
+// back exactly d bytes, written with the given bytes.
+struct TDistanceCase {
+    int Distance;
+    int Length;
+    Bytes Token;
+};
+
+TEST(OstrelEncode, DistanceClasses) {
+    const TDistanceCase cases[] = {
+        {10, 3, {0x29}},
+        {11, 3, {0x2A, 0x0B}},
+        {11, 2, {0x1A, 0x0B}},
+        {255, 3, {0x2A, 0xFF}},
+        {256, 3, {0x2B, 0x00}},
+        {511, 3, {0x2B, 0xFF}},
+        {512, 3, {0x2C, 0x00}},
+        {1279, 3, {0x2E, 0xFF}},
+        {1280, 3, {0x2F, 0x00}},
+        {1535, 3, {0x2F, 0xFF}},
+        {1535, 15, {0xE0 | 15, 15, 0xFF}},
+        {1535, 300, {0xFF, 0x2C, 0x01, 0xFF}},  // length bytes before the distance byte
+    };
+    for (const TDistanceCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Distance) + "/" + std::to_string(c.Length));
+        const Bytes block = UniquePairs(std::max(c.Distance, c.Length));
+        const Bytes input = Cat(Prefix(block, c.Distance), Prefix(block, c.Length));
+        for (bool reference : {false, true}) {
+            const TEncoded e = Encode(input, reference);
+            ExpectSoundStream(input, e);
+            const TParsed p = Parse(e.Stream, static_cast<int>(input.size()));
+            ASSERT_TRUE(p.Ok && !p.Tokens.empty());
+            const TToken& last = p.Tokens.back();
+            EXPECT_TRUE(last.Match);
+            EXPECT_EQ(last.Length, c.Length);
+            EXPECT_EQ(last.Distance, c.Distance);
+            EXPECT_EQ(Hex(Bytes(e.Stream.begin() + static_cast<long>(last.Offset), e.Stream.end())), Hex(c.Token));
+        }
+    }
+}
+
+TEST(OstrelEncode, NothingReachesPastTheWindow) {
+    const Bytes block = UniquePairs(1536);
+    const Bytes input = Cat(block, Prefix(block, 3));  // the repeat lies 1,536 back
+    const TEncoded e = Encode(input);
+    ExpectSoundStream(input, e);
+    EXPECT_TRUE(e.Stream == Encode(input, true).Stream);
+    const TParsed p = Parse(e.Stream, static_cast<int>(input.size()));
+    // One token per byte: nothing longer than a single byte, and the block's
+    // unique first byte, 1,536 back, is a literal again.
+    ASSERT_EQ(p.Tokens.size(), input.size());
+    EXPECT_FALSE(p.Tokens[1536].Match);
+}
+
+// --- protocol --------------------------------------------------------------
+
+struct TPieceCase {
+    int Size;
+    std::vector<int> Pieces;  // what each Encode call returns until IsEnd
+};
+
+// Input without repeated byte pairs codes one stream byte per input byte, so
+// the pieces follow the chunk arithmetic alone: a call codes tokens until
+// SrcPos passes InBase + 16,384, and hands out the groups closed by then
+// (36 bytes per 32 tokens).
+TEST(OstrelEncode, PiecesFollowTheChunks) {
+    const TPieceCase cases[] = {
+        {1, {5}},
+        {31, {35}},
+        {16383, {18431}},
+        {16384, {18432}},
+        {16385, {0, 18437}},
+        {32767, {0, 18432, 18431}},
+        {32768, {0, 18432, 18432}},
+        {32769, {0, 18432, 18437}},
+        {32770, {0, 18432, 18432, 6}},
+        {49152, {0, 18432, 18432, 18432}},
+        {49153, {0, 18432, 18432, 18437}},
+    };
+    const Bytes pairs = DeBruijnPairs(256);
+    for (const TPieceCase& c : cases) {
+        SCOPED_TRACE(c.Size);
+        const Bytes input = Prefix(pairs, c.Size);
+        const TEncoded e = Encode(input);
+        EXPECT_EQ(e.Pieces, c.Pieces);
+        ExpectSoundStream(input, e);
+    }
+}
+
+TEST(OstrelEncode, LastChunkOfOneByte) {
+    Bytes input = Prefix(DeBruijnPairs(256), 16385);
+    TOstrelEncode enc;
+    unsigned char* area = enc.Open(16385);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(enc.Encode(input.data()), 0);
+    EXPECT_FALSE(enc.IsEnd);
+    EXPECT_EQ(enc.LoadCount, 1);
+    const int n = enc.Encode(input.data() + Chunk);
+    EXPECT_TRUE(enc.IsEnd);
+    EXPECT_EQ(n, enc.DoneSize);
+    const TParsed p = Parse(Bytes(area, area + n), 16385);
+    ASSERT_TRUE(p.Ok) << p.Error;
+    EXPECT_TRUE(p.Output == input);
+}
+
+TEST(OstrelEncode, CallsAfterTheEndChangeNothing) {
+    Bytes input = Repeat(0x78, 20);
+    TOstrelEncode enc;
+    unsigned char* area = enc.Open(20);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(enc.Encode(input.data()), 7);
+    ASSERT_TRUE(enc.IsEnd);
+    const Bytes before(area, area + 7);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(enc.Encode(input.data()), 0);
+        EXPECT_EQ(enc.Encode(nullptr), 0);
+    }
+    EXPECT_TRUE(enc.IsEnd);
+    EXPECT_EQ(enc.DoneSize, 7);
+    EXPECT_EQ(enc.SrcPos, 20);
+    EXPECT_TRUE(Bytes(area, area + 7) == before);
+    EXPECT_TRUE(enc.Close());
+    EXPECT_FALSE(enc.IsOpen);
+    EXPECT_TRUE(enc.IsEnd);
+    EXPECT_EQ(enc.DoneSize, 7);  // Close keeps the length for the caller
+    EXPECT_EQ(enc.Encode(input.data()), 0);
+}
+
+TEST(OstrelEncode, ClosedEncoderDoesNothing) {
+    TOstrelEncode enc;
+    EXPECT_FALSE(enc.IsOpen);
+    EXPECT_TRUE(enc.IsEnd);
+    EXPECT_EQ(enc.DoneSize, 0);
+    EXPECT_EQ(enc.Encode(nullptr), 0);
+    EXPECT_TRUE(enc.Close());
+    EXPECT_TRUE(enc.Close());
+}
+
+TEST(OstrelEncode, OpenOnAnOpenEncoderStartsAfresh) {
+    std::mt19937 rng(7);
+    Bytes first(40000);
+    for (auto& b : first) b = static_cast<unsigned char>(rng() % 4);
+    const Bytes second = Cat(Iota(0x61, 0x6C), Repeat(0x61, 5000));
+
+    TOstrelEncode enc;
+    ASSERT_NE(enc.Open(40000), nullptr);
+    enc.Encode(first.data());
+    enc.Encode(first.data() + Chunk);  // coding has begun
+    ASSERT_FALSE(enc.IsEnd);
+    const TEncoded again = EncodeWith(enc, second);
+    EXPECT_TRUE(again.Stream == Encode(second).Stream);
+    ExpectSoundStream(second, again);
+}
+
+TEST(OstrelEncode, EmptyInputGivesAnEmptyStream) {
+    TOstrelEncode enc;
+    ASSERT_NE(enc.Open(0), nullptr);
+    EXPECT_FALSE(enc.IsEnd);
+    EXPECT_EQ(enc.Encode(nullptr), 0);
+    EXPECT_TRUE(enc.IsEnd);
+    EXPECT_EQ(enc.DoneSize, 0);
+    EXPECT_EQ(enc.Encode(nullptr), 0);
+}
+
+TEST(OstrelEncode, NegativeSizeIsRefused) {
+    TOstrelEncode enc;
+    ASSERT_NE(enc.Open(10), nullptr);
+    EXPECT_EQ(enc.Open(-1), nullptr);
+    EXPECT_FALSE(enc.IsOpen);
+    EXPECT_EQ(enc.InBuf, nullptr);
+    EXPECT_EQ(enc.OutBuf, nullptr);
+    EXPECT_EQ(enc.Encode(nullptr), 0);
+}
+
+TEST(OstrelEncode, SearchCountsLeadingEqualBytes) {
+    struct TCase {
+        const char* A;
+        const char* B;
+        unsigned short N;
+        unsigned short Expected;
+    };
+    const TCase cases[] = {
+        {"abcd", "abcx", 4, 3}, {"abcd", "abcd", 4, 4}, {"abcd", "abcd", 2, 2},
+        {"abcd", "xbcd", 4, 0}, {"", "", 0, 0},
+    };
+    TOstrelEncode enc;
+    for (const TCase& c : cases) {
+        std::string a = c.A, b = c.B;
+        EXPECT_EQ(enc.Search(reinterpret_cast<unsigned char*>(a.data()), reinterpret_cast<unsigned char*>(b.data()), c.N),
+                  c.Expected)
+            << c.A << " " << c.B;
+    }
+}
+
+// --- the fast search against the exhaustive one ------------------------------
+
+enum class TShape { Alphabet, Runs, Blocks };
+
+// Inputs where long equal matches and ties in distance are common.
+Bytes Generate(TShape shape, int alphabet, int n, unsigned seed) {
+    std::mt19937 rng(seed);
+    Bytes r;
+    r.reserve(static_cast<size_t>(n));
+    auto symbol = [&] { return static_cast<unsigned char>('a' + rng() % static_cast<unsigned>(alphabet)); };
+    while (static_cast<int>(r.size()) < n) {
+        switch (shape) {
+        case TShape::Alphabet:
+            r.push_back(symbol());
+            break;
+        case TShape::Runs: {
+            const unsigned char b = symbol();
+            const int len = 1 + static_cast<int>(rng() % (rng() % 8 == 0 ? 9000 : 40));
+            r.insert(r.end(), static_cast<size_t>(len), b);
+            break;
+        }
+        case TShape::Blocks:
+            // Copies of earlier stretches, some from just outside the window,
+            // with a few changed bytes between them.
+            if (r.size() < 64 || rng() % 4 == 0) {
+                for (int i = 0; i < 8; ++i) r.push_back(symbol());
+            } else {
+                const int back = 1 + static_cast<int>(rng() % std::min<size_t>(r.size(), 1600));
+                const int len = 1 + static_cast<int>(rng() % (rng() % 16 == 0 ? 10000 : 300));
+                const size_t from = r.size() - static_cast<size_t>(back);
+                for (int i = 0; i < len; ++i) r.push_back(r[from + static_cast<size_t>(i)]);
+            }
+            break;
+        }
+    }
+    r.resize(static_cast<size_t>(n));
+    return r;
+}
+
+struct TCompareCase {
+    TShape Shape;
+    int Alphabet;
+    int Size;
+    unsigned Seed;
+};
+
+TEST(OstrelEncode, FastStreamEqualsTheExhaustiveOne) {
+    std::vector<TCompareCase> cases = {
+        {TShape::Alphabet, 2, 40000, 1}, {TShape::Alphabet, 3, 40000, 2}, {TShape::Alphabet, 4, 34000, 3},
+        {TShape::Runs, 2, 50000, 4},     {TShape::Runs, 3, 40000, 5},     {TShape::Blocks, 2, 40000, 6},
+        {TShape::Blocks, 4, 70000, 7},   {TShape::Blocks, 200, 40000, 8}, {TShape::Alphabet, 256, 20000, 9},
+    };
+    for (unsigned seed = 100; seed < 160; ++seed) {  // many short ones, window not yet full
+        const TShape shape = static_cast<TShape>(seed % 3);
+        cases.push_back({shape, 2 + static_cast<int>(seed % 3), 1 + static_cast<int>(seed * 37 % 3000), seed});
+    }
+    for (const TCompareCase& c : cases) {
+        SCOPED_TRACE("shape " + std::to_string(static_cast<int>(c.Shape)) + " alphabet " +
+                     std::to_string(c.Alphabet) + " size " + std::to_string(c.Size) + " seed " +
+                     std::to_string(c.Seed));
+        const Bytes input = Generate(c.Shape, c.Alphabet, c.Size, c.Seed);
+        const TEncoded fast = Encode(input);
+        const TEncoded reference = Encode(input, true);
+        ExpectSoundStream(input, fast);
+        EXPECT_EQ(fast.Pieces, reference.Pieces);
+        ASSERT_TRUE(fast.Stream == reference.Stream);
+    }
+}
+
+// The finder on its own, at every position: equal to NewSearch for lengths of
+// 2 or more and for one-byte matches at distances 1 to 10; where NewSearch
+// finds a lone byte farther back (a literal in the stream) it reports none.
+TEST(OstrelEncode, FinderAgreesWithNewSearchAtEveryPosition) {
+    const TCompareCase cases[] = {
+        {TShape::Alphabet, 2, 2500, 11}, {TShape::Alphabet, 4, 3000, 12}, {TShape::Alphabet, 40, 3000, 13},
+        {TShape::Blocks, 3, 3000, 14},   {TShape::Alphabet, 256, 4000, 15},
+    };
+    TOstrelEncode enc;
+    TOstrelSearchTables tables;
+    int farSingles = 0;
+    for (const TCompareCase& c : cases) {
+        SCOPED_TRACE(c.Seed);
+        Bytes input = Generate(c.Shape, c.Alphabet, c.Size, c.Seed);
+        ostrel::ResetSearch(tables);
+        for (int pos = 0; pos < c.Size; ++pos) {
+            unsigned short refLen, refDist, len, dist;
+            enc.NewSearch(input.data() + pos, pos, c.Size, refLen, refDist);
+            ostrel::FindLongestMatch(tables, input.data() + pos, pos, c.Size, len, dist);
+            if (refLen >= 2 || (refLen == 1 && refDist <= 10)) {
+                ASSERT_EQ(len, refLen) << pos;
+                ASSERT_EQ(dist, refDist) << pos;
+            } else {
+                farSingles += refLen == 1;
+                ASSERT_EQ(len, 0) << pos;
+                ASSERT_EQ(dist, 0) << pos;
+            }
+            ostrel::InsertPositions(tables, input.data() + pos, pos, 1, c.Size);
+        }
+    }
+    EXPECT_GT(farSingles, 0);  // the 256-symbol input has lone bytes beyond distance 10
+}
+
+TEST(OstrelEncode, EncodersOnTwoThreadsDoNotDisturbEachOther) {
+    const Bytes inputs[2] = {Generate(TShape::Alphabet, 3, 30000, 21), Generate(TShape::Blocks, 4, 30000, 22)};
+    for (bool reference : {true, false}) {
+        SCOPED_TRACE(reference ? "exhaustive" : "fast");
+        const Bytes alone[2] = {Encode(inputs[0], reference).Stream, Encode(inputs[1], reference).Stream};
+        TEncoded together[2];
+        std::thread a([&] { together[0] = Encode(inputs[0], reference); });
+        std::thread b([&] { together[1] = Encode(inputs[1], reference); });
+        a.join();
+        b.join();
+        EXPECT_TRUE(together[0].Stream == alone[0]);
+        EXPECT_TRUE(together[1].Stream == alone[1]);
+    }
+}
+
+TEST(OstrelEncode, DecoderReadsTheStreamBack) {
+    const Bytes input = Generate(TShape::Blocks, 6, 100000, 31);
+    const TEncoded e = Encode(input);
+    ASSERT_TRUE(e.Ended);
+    TOstrelDecode dec;
+    const unsigned char* area = dec.Open(static_cast<int>(input.size()), e.DoneSize);
+    ASSERT_NE(area, nullptr);
+    Bytes out;
+    size_t fetched = 0;
+    for (int guard = 0; !dec.IsEnd && guard < 1000; ++guard) {
+        const unsigned char* chunk = e.Stream.data();
+        if (dec.NeedInput) {
+            chunk = e.Stream.data() + fetched;
+            fetched += std::min<size_t>(Chunk, e.Stream.size() - fetched);
+        }
+        const int n = dec.Decode(chunk);
+        out.insert(out.end(), area, area + n);
+    }
+    EXPECT_FALSE(dec.IsError);
+    EXPECT_TRUE(out == input);
+}
+
+}  // namespace
