@@ -99,8 +99,7 @@ bool TRounds::Allocate() {
         FBlocks.emplace_back(plat::GMEM_FIXED, static_cast<plat::SIZE_T>(bytes));
         return FBlocks.back().Data();
     };
-    const std::size_t recordBytes = sizeof(TRecord) * static_cast<std::size_t>(RecordCapacity(FSegmentSize));
-    FBlocks.reserve(static_cast<std::size_t>(FThreads) + 2 * static_cast<std::size_t>(FSegmentCount) + 1);
+    FBlocks.reserve(static_cast<std::size_t>(FThreads) + 4 * static_cast<std::size_t>(FSegmentCount) + 1);
     FParsers.reserve(static_cast<std::size_t>(FThreads));
     for (int t = 0; t < FThreads; ++t) {
         auto* tables = static_cast<TOstrelSearchTables*>(take(sizeof(TOstrelSearchTables)));
@@ -108,12 +107,20 @@ bool TRounds::Allocate() {
         ResetSearch(*tables);
         FParsers.emplace_back(*tables);
     }
+    const std::size_t words = TTokenRun::WordsNeeded(SegmentTokensMax(FSegmentSize));
+    const auto makeRun = [&](TTokenRun& run) {
+        run.Bytes = static_cast<unsigned char*>(take(TTokenRun::BytesNeeded(SegmentBytesMax(FSegmentSize))));
+        auto* planes = static_cast<std::uint64_t*>(take(3 * words * sizeof(std::uint64_t)));
+        if (!run.Bytes || !planes) return false;
+        run.Match = planes;
+        run.SizeLow = planes + words;
+        run.SizeHigh = planes + 2 * words;
+        run.Words = words;
+        return true;
+    };
     FSegments.resize(static_cast<std::size_t>(FSegmentCount));
-    for (TSegment& seg : FSegments) {
-        seg.Records = static_cast<TRecord*>(take(recordBytes));
-        seg.Fixup = static_cast<TRecord*>(take(recordBytes));
-        if (!seg.Records || !seg.Fixup) return false;
-    }
+    for (TSegment& seg : FSegments)
+        if (!makeRun(seg.Tokens) || !makeRun(seg.Fixup)) return false;
     FJoinTables = static_cast<TOstrelSearchTables*>(take(sizeof(TOstrelSearchTables)));
     if (!FJoinTables) return false;
     ResetSearch(*FJoinTables);
@@ -163,7 +170,7 @@ void TRounds::Share(int t, std::uint32_t step) {
         if (step % 2 == 0)
             ParseSegment(FParsers[static_cast<std::size_t>(t)], in, seg);
         else
-            WriteSegment(in, seg, FOut.As<unsigned char>());
+            WriteSegment(seg, FOut.As<unsigned char>());
         {
             const std::lock_guard<std::mutex> hold(FLock);
             ++FDone;

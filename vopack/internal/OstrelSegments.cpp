@@ -1,27 +1,12 @@
 #include "vopack/internal/OstrelSegments.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "vopack/internal/LittleEndian.h"
-#include "vopack/internal/OstrelTokenWrite.h"
 
 namespace ostrel::parallel {
-namespace {
-
-TRecord MakeRecord(TMatch m) { return static_cast<TRecord>(m.Length) | static_cast<TRecord>(m.Distance) << 16; }
-int RecordLength(TRecord r) { return static_cast<int>(r & 0xFFFF); }
-int RecordDistance(TRecord r) { return static_cast<int>(r >> 16); }
-// Input bytes a record covers.
-int RecordSpan(TRecord r) { return std::max(RecordLength(r), 1); }
-// Bytes of its token in the stream.
-int TokenBytes(TMatch m) {
-    return m.Length == 0 ? 1 : 1 + (m.Length > ShortLengthMax) + (m.Length > ByteLengthMax) + (m.Distance > ShortDistanceMax);
-}
-int TokenBytes(TRecord r) { return TokenBytes(TMatch{RecordLength(r), RecordDistance(r)}); }
-
-}  // namespace
-
 void TParser::WarmUp(const TInputView& in, int pos) {
     if (pos <= FEntered) return;  // the stretch follows on the last one
     const int from = std::max(pos - WindowSize, FEntered);
@@ -29,82 +14,77 @@ void TParser::WarmUp(const TInputView& in, int pos) {
 }
 
 void ParseSegment(TParser& parser, const TInputView& in, TSegment& seg) {
-    TRecord* out = seg.Records;
-    std::int64_t bytes = 0;
+    TTokenRun& tokens = seg.Tokens;
+    tokens.Clear();
     // A chain that ran into the segment is as good as one from its start.
     seg.First = std::max(seg.Start, std::min(parser.Entered(), seg.End));
     seg.Finish = seg.First < seg.End ? parser.Run(in, seg.First, seg.End,
-                                                  [&](TMatch m) {
-                                                      *out++ = MakeRecord(m);
-                                                      bytes += TokenBytes(m);
-                                                  })
+                                                  [&](TMatch m, const unsigned char* at) { tokens.Append(m, at); })
                                      : seg.First;
-    seg.Count = static_cast<int>(out - seg.Records);
-    seg.Bytes = bytes;
 }
 
 std::int64_t TJoin::Join(const TInputView& in, TSegment& seg, std::int64_t out) {
-    seg.FixupCount = 0;
+    const TTokenRun& tokens = seg.Tokens;
+    seg.Fixup.Clear();
     seg.FixupStart = FFrontier;
-    seg.Accept = seg.Count;
+    seg.Accept = tokens.Count;
     seg.AcceptStart = seg.Finish;
-    std::int64_t bytes = 0;  // of the fix-up, then of the accepted records
-    // Walk the segment's chain (j, at p) and the true chain (the frontier)
-    // side by side until they stand on the same position.
+    seg.AcceptByte = tokens.ByteCount;
+    // Walk the segment's chain (token j at p, its bytes at byte) and the
+    // true chain (the frontier) side by side until they stand on the same
+    // position.
     int j = 0;
     int p = seg.First;
-    std::int64_t skipped = 0;  // token bytes of the records passed over
+    std::int64_t byte = 0;
     while (FFrontier < seg.End) {
-        while (j < seg.Count && p < FFrontier) {
-            skipped += TokenBytes(seg.Records[j]);
-            p += RecordSpan(seg.Records[j++]);
+        while (j < tokens.Count && p < FFrontier) {
+            p += tokens.Span(j, byte);
+            byte += tokens.Size(j++);
         }
-        if (j < seg.Count && p == FFrontier) {
+        if (j < tokens.Count && p == FFrontier) {
             seg.Accept = j;
             seg.AcceptStart = p;
-            bytes += seg.Bytes - skipped;
+            seg.AcceptByte = byte;
             FFrontier = seg.Finish;
             break;
         }
         // The segment's chain stepped over the frontier: one true token.
-        FFrontier = FParser.Run(in, FFrontier, FFrontier + 1, [&](TMatch m) {
-            seg.Fixup[seg.FixupCount++] = MakeRecord(m);
-            bytes += TokenBytes(m);
-        });
+        FFrontier = FParser.Run(in, FFrontier, FFrontier + 1,
+                                [&](TMatch m, const unsigned char* at) { seg.Fixup.Append(m, at); });
     }
-    const std::int64_t tokens = seg.FixupCount + (seg.Count - seg.Accept);
+    const std::int64_t count = seg.Fixup.Count + (tokens.Count - seg.Accept);
+    const std::int64_t bytes = seg.Fixup.ByteCount + (tokens.ByteCount - seg.AcceptByte);
     seg.FirstToken = FTokens;
     seg.OutAt = out;
-    seg.OutBytes = bytes + FlagWordSize * GroupsOpened(FTokens, tokens);
-    FTokens += tokens;
+    seg.OutBytes = bytes + FlagWordSize * GroupsOpened(FTokens, count);
+    FTokens += count;
     return out + seg.OutBytes;
 }
 
 namespace {
 
-// Writes tokens one by one, opening a group's flag word before every 32nd
-// token of the stream.
+// Puts tokens down a group at a time, opening a group's flag word before
+// every 32nd token of the stream.
 class TSegmentWriter {
 public:
-    TSegmentWriter(const TInputView& in, TSegment& seg, unsigned char* out)
-        : FIn(in), FSeg(seg), FBase(out), FOut(out + seg.OutAt), FEnd(out + seg.OutAt + seg.OutBytes),
-          FToken(seg.FirstToken) {}
+    TSegmentWriter(TSegment& seg, unsigned char* out)
+        : FSeg(seg), FBase(out), FOut(out + seg.OutAt), FToken(seg.FirstToken) {}
 
-    void Put(const TRecord* records, int count, int pos) {
-        const unsigned char* at = FIn.At(pos);
-        for (int i = 0; i < count; ++i) {
-            const TRecord r = records[i];
-            if ((FToken & (TokensPerGroup - 1)) == 0) Open();
-            const int length = RecordLength(r);
-            if (length == 0) {
-                *FOut++ = *at++;
-            } else {
-                *FBits |= FirstFlagMask >> (FToken & (TokensPerGroup - 1));
-                FOut = FEnd - FOut >= MaxTokenSize ? PutMatch(FOut, length, RecordDistance(r))
-                                                   : PutLast(length, RecordDistance(r));
-                at += length;
-            }
-            ++FToken;
+    // Tokens from, from + 1, ... of run, the first at byte.
+    void Put(const TTokenRun& run, int from, std::int64_t byte) {
+        for (int i = from; i < run.Count;) {
+            const auto phase = static_cast<unsigned>(FToken & (TokensPerGroup - 1));
+            if (phase == 0) Open();
+            const int k = std::min(TokensPerGroup - static_cast<int>(phase), run.Count - i);
+            const std::uint32_t keep = k == 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << k) - 1;
+            *FBits |= ReverseBits32(TTokenRun::Bits32(run.Match, i) & keep) >> phase;
+            const std::int64_t n = k + std::popcount(TTokenRun::Bits32(run.SizeLow, i) & keep) +
+                                   2 * std::popcount(TTokenRun::Bits32(run.SizeHigh, i) & keep);
+            std::memcpy(FOut, run.Bytes + byte, static_cast<std::size_t>(n));
+            FOut += n;
+            byte += n;
+            i += k;
+            FToken += k;
         }
     }
 
@@ -115,14 +95,6 @@ public:
     }
 
 private:
-    // A token at the end of the stretch, whose stray bytes must not touch
-    // the next segment's (written by another thread).
-    unsigned char* PutLast(int length, int distance) {
-        unsigned char token[MaxTokenSize];
-        const auto n = static_cast<std::size_t>(PutMatch(token, length, distance) - token);
-        std::memcpy(FOut, token, n);
-        return FOut + n;
-    }
     void Open() {
         Close();
         FSlot = FOut;
@@ -134,11 +106,9 @@ private:
         if (FSlot != nullptr) vopack::internal::StoreLE32(FSlot, FGroup);
     }
 
-    const TInputView& FIn;
     TSegment& FSeg;
     unsigned char* FBase;
     unsigned char* FOut;
-    unsigned char* FEnd;
     std::int64_t FToken;
     unsigned char* FSlot = nullptr;
     std::uint32_t FLead = 0;   // bits of the tokens before the first group it opens
@@ -148,10 +118,10 @@ private:
 
 }  // namespace
 
-void WriteSegment(const TInputView& in, TSegment& seg, unsigned char* out) {
-    TSegmentWriter writer(in, seg, out);
-    writer.Put(seg.Fixup, seg.FixupCount, seg.FixupStart);
-    writer.Put(seg.Records + seg.Accept, seg.Count - seg.Accept, seg.AcceptStart);
+void WriteSegment(TSegment& seg, unsigned char* out) {
+    TSegmentWriter writer(seg, out);
+    writer.Put(seg.Fixup, 0, 0);
+    writer.Put(seg.Tokens, seg.Accept, seg.AcceptByte);
     writer.Finish();
 }
 

@@ -13,11 +13,9 @@
 
 #include "vopack/StreamFormat.h"
 #include "vopack/internal/OstrelSearch.h"
+#include "vopack/internal/OstrelTokenRun.h"
 
 namespace ostrel::parallel {
-
-// A token as the parse finds it: length | distance << 16; 0 is a literal.
-using TRecord = std::uint32_t;
 
 // The input of one round: position p lies at Data + (p - First), for the
 // positions the round may touch; Size is the whole input's size.
@@ -34,7 +32,8 @@ class TParser {
 public:
     explicit TParser(TOstrelSearchTables& tables) : FTables(tables) {}
     // Tokens from pos while their start lies before until; each goes to emit
-    // (TMatch; length 0 a literal). Returns the position after the last one.
+    // (TMatch, length 0 a literal, and its first input byte). Returns the
+    // position after the last one.
     // pos may not lie before Entered().
     template <typename TEmit>
     int Run(const TInputView& in, int pos, int until, TEmit&& emit);
@@ -48,27 +47,25 @@ private:
 };
 
 struct TSegment {
-    // Set by the round: token starts in [Start, End); Records and Fixup hold
-    // Capacity records each (one per input byte of the segment, and one).
+    // Set by the round: token starts in [Start, End); Tokens and Fixup have
+    // room for a segment's tokens each.
     int Start = 0;
     int End = 0;
-    TRecord* Records = nullptr;
-    TRecord* Fixup = nullptr;
-    // The parse: Count records from First (Start, or where the same thread's
-    // chain of the segment before entered this one), ending at Finish,
-    // Bytes their token bytes.
+    TTokenRun Tokens;
+    TTokenRun Fixup;
+    // The parse: Tokens from First (Start, or where the same thread's chain
+    // of the segment before entered this one), ending at Finish.
     int First = 0;
-    int Count = 0;
     int Finish = 0;
-    std::int64_t Bytes = 0;
-    // The join: the stream takes FixupCount fixup records from FixupStart,
-    // then the records from Accept on (at AcceptStart); the segment's first
-    // token is token FirstToken of the stream and its bytes, OutBytes of
-    // them, flag words included, start at OutAt in the round's output.
-    int FixupCount = 0;
+    // The join: the stream takes the Fixup tokens from FixupStart, then the
+    // tokens from Accept on (input position AcceptStart, byte AcceptByte of
+    // Tokens); the segment's first token is token FirstToken of the stream
+    // and its bytes, OutBytes of them, flag words included, start at OutAt
+    // in the round's output.
     int FixupStart = 0;
     int Accept = 0;
     int AcceptStart = 0;
+    std::int64_t AcceptByte = 0;
     std::int64_t FirstToken = 0;
     std::int64_t OutAt = 0;
     std::int64_t OutBytes = 0;
@@ -78,8 +75,10 @@ struct TSegment {
     std::int64_t LastSlot = -1;
 };
 
-// Records needed for a segment of n input bytes: one per byte, and one.
-constexpr int RecordCapacity(int n) { return n + 1; }
+// Room for the tokens of a segment of n input bytes: each starts at its own
+// byte, and no token has more bytes than it covers but the last.
+constexpr int SegmentTokensMax(int n) { return n; }
+constexpr int SegmentBytesMax(int n) { return n + MaxTokenSize; }
 
 // Finds the segment's chain from its start, or from where the parser's last
 // chain entered it. Segments go to a parser in increasing order.
@@ -103,7 +102,7 @@ private:
 
 // Writes seg's tokens and the flag words of the groups they open at out +
 // seg.OutAt, and nothing outside its OutBytes bytes.
-void WriteSegment(const TInputView& in, TSegment& seg, unsigned char* out);
+void WriteSegment(TSegment& seg, unsigned char* out);
 
 // Flag words opened before the first group start: the tokens' bits that the
 // writer of each segment handed back go into the group open before it. slot
@@ -122,7 +121,7 @@ namespace segment_detail {
 template <bool Steady, typename TEmit>
 OSTREL_ALWAYS_INLINE int Step(TOstrelSearchTables& tables, const unsigned char* at, int pos, int size, TEmit& emit) {
     return FindMatchAndEnter<Steady>(tables, at, pos, size, 0, [&](TMatch m) {
-        emit(m);
+        emit(m, at);
         EnterMatchRest<Steady>(tables, at, pos, m.Length, size);
         return m.Length + (m.Length == 0);
     });
