@@ -29,12 +29,15 @@ constexpr int Lookahead = MaxMatchLength + 4;
 // The open group carried from one round to the next: its flag word and 31 tokens.
 constexpr int CarryMax = FlagWordSize + (TokensPerGroup - 1) * MaxTokenSize;
 
-// Work is handed out by tickets: the step (parse or write, and the round)
-// in the high half, the next segment in the low half. A thread takes a
-// segment by moving the ticket on, so a ticket of an earlier step can never
-// be taken, and the calling thread waits only for segments another thread
-// has taken: a worker the machine holds up before it takes one costs
-// nothing, the calling thread does the work itself.
+// Parsing is handed out by tickets: the round in the high half, the next
+// segment in the low half. A thread takes a segment by moving the ticket on,
+// so a ticket of an earlier round can never be taken, and the calling
+// thread waits only for segments another thread has taken: a worker the
+// machine holds up before it takes one costs nothing, the calling thread
+// does the work itself. Rounds overlap: once every segment of a round is
+// taken, the next round is loaded and handed out, so no thread waits for the
+// round's last segments or for the calling thread joining and writing it.
+// Two sets of segments and two input windows are used in turn.
 class TRounds {
 public:
     TRounds(int size, int threads, int segmentSize, const TOstrelSource& source, const TOstrelSink& sink)
@@ -51,14 +54,28 @@ public:
 
 private:
     void Work(int t);
-    // Opens a step (odd: write, even: parse) to every thread.
-    void Publish(std::uint32_t step);
-    // Takes segments of the published step while any is left.
-    void Share(int t, std::uint32_t step);
-    // The calling thread's share, then the wait for the others'.
-    void RunStep(std::uint32_t step);
-    bool Load(int roundStart, int roundEnd);
-    TInputView View() const { return {FWindow.As<unsigned char>(), FLoadedFirst, FSize}; }
+    // Hands out the parsing of a round (numbered from 1) to every thread.
+    void Publish(std::uint32_t round);
+    // Parses one segment of the round; false when none is left to take.
+    bool ParseOne(int t, std::uint32_t round);
+    // Parses segments of the round while any is left.
+    void Share(int t, std::uint32_t round) {
+        while (ParseOne(t, round)) {
+        }
+    }
+    // Waits until every segment of the round is parsed, parsing segments of
+    // the next one (when handed out) meanwhile.
+    void AwaitParsed(std::uint32_t round, bool next);
+    TSegment* SetOf(std::uint32_t round) { return FSegments.data() + (round & 1) * FSegmentCount; }
+    // Sets the segments of the round starting at roundStart; returns its end.
+    int Lay(std::uint32_t round, int roundStart);
+    // Loads the round's window: positions from WindowSize before from up to
+    // Lookahead past to, taking those the last round's window holds from it.
+    bool Load(std::uint32_t round, int from, int to);
+    TInputView View(std::uint32_t round) const {
+        const TWindow& w = FWindows[round & 1];
+        return {w.Block.As<unsigned char>(), w.First, FSize};
+    }
     void StopWorkers();
 
     static constexpr std::uint32_t Stop = 0xFFFFFFFFu;
@@ -69,37 +86,41 @@ private:
     const int FSegmentCount;  // per round
     const TOstrelSource& FSource;
     const TOstrelSink& FSink;
-    std::atomic<std::uint64_t> FTicket{0};  // step << 32 | next segment
-    // The published step, for the workers to wait on, and the segments of it
-    // finished, for the calling thread. A mutex and condition rather than
+    std::atomic<std::uint64_t> FTicket{0};  // round << 32 | next segment
+    // The published round, for the workers to wait on, and the segments of
+    // it parsed, for the calling thread. A mutex and condition rather than
     // atomic waits, which not every thread library of ours wakes reliably.
     std::mutex FLock;
     std::condition_variable FChanged;
     std::uint32_t FStep = 0;
-    int FDone = 0;
+    int FDone[2] = {0, 0};  // by round & 1
 
-    plat::TGlobalBlock FWindow;  // input positions [FLoadedFirst, FLoadedTo)
-    int FLoadedFirst = 0;
-    int FLoadedTo = 0;
+    struct TWindow {
+        plat::TGlobalBlock Block;  // input positions [First, To)
+        int First = 0;
+        int To = 0;
+    };
+    TWindow FWindows[2];  // by round & 1
     plat::TGlobalBlock FOut;
     std::vector<plat::TGlobalBlock> FBlocks;  // tables and records, owned
     std::vector<TParser> FParsers;            // one per thread
-    std::vector<TSegment> FSegments;          // SegmentsPerThread per thread
+    std::vector<TSegment> FSegments;          // two sets of SegmentsPerThread per thread
     TOstrelSearchTables* FJoinTables = nullptr;
     std::vector<std::thread> FWorkers;
 };
 
 bool TRounds::Allocate() {
     const std::int64_t roundBytes = std::int64_t{FSegmentCount} * FSegmentSize;
-    FWindow = plat::TGlobalBlock(plat::GMEM_FIXED, static_cast<plat::SIZE_T>(WindowSize + roundBytes + Lookahead));
+    for (TWindow& w : FWindows)
+        w.Block = plat::TGlobalBlock(plat::GMEM_FIXED, static_cast<plat::SIZE_T>(WindowSize + roundBytes + Lookahead));
     FOut = plat::TGlobalBlock(plat::GMEM_FIXED,
                               static_cast<plat::SIZE_T>(CarryMax + MaxStreamSize(roundBytes + MaxMatchLength) + 8));
-    if (!FWindow || !FOut) return false;
+    if (!FWindows[0].Block || !FWindows[1].Block || !FOut) return false;
     const auto take = [&](std::size_t bytes) -> void* {
         FBlocks.emplace_back(plat::GMEM_FIXED, static_cast<plat::SIZE_T>(bytes));
         return FBlocks.back().Data();
     };
-    FBlocks.reserve(static_cast<std::size_t>(FThreads) + 4 * static_cast<std::size_t>(FSegmentCount) + 1);
+    FBlocks.reserve(static_cast<std::size_t>(FThreads) + 8 * static_cast<std::size_t>(FSegmentCount) + 1);
     FParsers.reserve(static_cast<std::size_t>(FThreads));
     for (int t = 0; t < FThreads; ++t) {
         auto* tables = static_cast<TOstrelSearchTables*>(take(sizeof(TOstrelSearchTables)));
@@ -118,7 +139,7 @@ bool TRounds::Allocate() {
         run.Words = words;
         return true;
     };
-    FSegments.resize(static_cast<std::size_t>(FSegmentCount));
+    FSegments.resize(2 * static_cast<std::size_t>(FSegmentCount));
     for (TSegment& seg : FSegments)
         if (!makeRun(seg.Tokens) || !makeRun(seg.Fixup)) return false;
     FJoinTables = static_cast<TOstrelSearchTables*>(take(sizeof(TOstrelSearchTables)));
@@ -149,35 +170,30 @@ void TRounds::StopWorkers() {
     FWorkers.clear();
 }
 
-void TRounds::Publish(std::uint32_t step) {
+void TRounds::Publish(std::uint32_t round) {
     {
         const std::lock_guard<std::mutex> hold(FLock);
-        FDone = 0;
-        FTicket.store(std::uint64_t{step} << 32);  // after everything the step reads
-        FStep = step;
+        FDone[round & 1] = 0;
+        FTicket.store(std::uint64_t{round} << 32);  // after everything the round reads
+        FStep = round;
     }
     FChanged.notify_all();
 }
 
-void TRounds::Share(int t, std::uint32_t step) {
+bool TRounds::ParseOne(int t, std::uint32_t round) {
     const auto count = static_cast<std::uint32_t>(FSegmentCount);
     std::uint64_t ticket = FTicket.load();
-    while (ticket >> 32 == step && (ticket & 0xFFFFFFFFu) < count) {
-        if (!FTicket.compare_exchange_weak(ticket, ticket + 1)) continue;
-        // The segment is ours: the round's state is read from here on only.
-        const TInputView in = View();
-        TSegment& seg = FSegments[static_cast<std::size_t>(ticket & 0xFFFFFFFFu)];
-        if (step % 2 == 0)
-            ParseSegment(FParsers[static_cast<std::size_t>(t)], in, seg);
-        else
-            WriteSegment(seg, FOut.As<unsigned char>());
-        {
-            const std::lock_guard<std::mutex> hold(FLock);
-            ++FDone;
-        }
-        FChanged.notify_all();
-        ticket = FTicket.load();
+    do {
+        if (ticket >> 32 != round || (ticket & 0xFFFFFFFFu) >= count) return false;
+    } while (!FTicket.compare_exchange_weak(ticket, ticket + 1));
+    // The segment is ours: the round's state is read from here on only.
+    ParseSegment(FParsers[static_cast<std::size_t>(t)], View(round), SetOf(round)[ticket & 0xFFFFFFFFu]);
+    {
+        const std::lock_guard<std::mutex> hold(FLock);
+        ++FDone[round & 1];
     }
+    FChanged.notify_all();
+    return true;
 }
 
 void TRounds::Work(int t) {
@@ -193,31 +209,54 @@ void TRounds::Work(int t) {
     }
 }
 
-void TRounds::RunStep(std::uint32_t step) {
-    Publish(step);
-    Share(0, step);
-    // Only segments that a worker has taken are left: wait for them.
-    std::unique_lock<std::mutex> hold(FLock);
-    FChanged.wait(hold, [&] { return FDone == FSegmentCount; });
+void TRounds::AwaitParsed(std::uint32_t round, bool next) {
+    const auto parsed = [&] { return FDone[round & 1] == FSegmentCount; };
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> hold(FLock);
+            if (parsed()) return;
+            if (!next) {
+                // Only segments that a worker has taken are left: wait for them.
+                FChanged.wait(hold, parsed);
+                return;
+            }
+        }
+        if (!ParseOne(0, round + 1)) next = false;
+    }
 }
 
-bool TRounds::Load(int roundStart, int roundEnd) {
-    // Keep what the new round still needs (its window), read the rest.
-    const int first = std::max(0, roundStart - WindowSize);
-    const int to = static_cast<int>(std::min<std::int64_t>(std::int64_t{roundEnd} + Lookahead, FSize));
-    unsigned char* window = FWindow.As<unsigned char>();
-    if (FLoadedTo > first) {
-        std::memmove(window, window + (first - FLoadedFirst), static_cast<std::size_t>(FLoadedTo - first));
-    } else {
-        FLoadedTo = first;  // never: rounds follow on each other
+int TRounds::Lay(std::uint32_t round, int roundStart) {
+    const int roundEnd = static_cast<int>(
+        std::min<std::int64_t>(std::int64_t{roundStart} + std::int64_t{FSegmentCount} * FSegmentSize, FSize));
+    TSegment* const set = SetOf(round);
+    for (int k = 0; k < FSegmentCount; ++k) {
+        TSegment& seg = set[k];
+        seg.Start = static_cast<int>(
+            std::min<std::int64_t>(std::int64_t{roundStart} + std::int64_t{k} * FSegmentSize, roundEnd));
+        seg.End = static_cast<int>(std::min<std::int64_t>(std::int64_t{seg.Start} + FSegmentSize, roundEnd));
     }
-    FLoadedFirst = first;
-    while (FLoadedTo < to) {
-        const int n = std::min(ChunkSize, to - FLoadedTo);
-        const unsigned char* data = FSource(FLoadedTo, n);
-        if (data == nullptr) return false;
-        std::memcpy(window + (FLoadedTo - first), data, static_cast<std::size_t>(n));
-        FLoadedTo += n;
+    return roundEnd;
+}
+
+bool TRounds::Load(std::uint32_t round, int from, int to) {
+    TWindow& w = FWindows[round & 1];
+    const TWindow& last = FWindows[(round + 1) & 1];
+    w.First = std::max(0, from - WindowSize);
+    w.To = static_cast<int>(std::min<std::int64_t>(std::int64_t{to} + Lookahead, FSize));
+    unsigned char* const data = w.Block.As<unsigned char>();
+    int loaded = w.First;
+    if (round > 1 && last.To > w.First) {
+        // Rounds follow on each other: the last window ends inside this one.
+        loaded = last.To;
+        std::memcpy(data, last.Block.As<unsigned char>() + (w.First - last.First),
+                    static_cast<std::size_t>(loaded - w.First));
+    }
+    while (loaded < w.To) {
+        const int n = std::min(ChunkSize, w.To - loaded);
+        const unsigned char* chunk = FSource(loaded, n);
+        if (chunk == nullptr) return false;
+        std::memcpy(data + (loaded - w.First), chunk, static_cast<std::size_t>(n));
+        loaded += n;
     }
     return true;
 }
@@ -228,36 +267,43 @@ TOstrelParallelResult TRounds::Run() {
     std::int64_t carry = 0;  // bytes of the open group at the start of out
     std::int64_t slot = -1;  // its flag word's offset
     std::int64_t sunk = 0;
-    std::uint32_t step = 0;
-    for (int roundStart = 0; roundStart < FSize;) {
-        const int roundEnd = static_cast<int>(
-            std::min<std::int64_t>(std::int64_t{roundStart} + std::int64_t{FSegmentCount} * FSegmentSize, FSize));
-        if (!Load(roundStart, roundEnd)) return oprSourceFailed;
-        for (int k = 0; k < FSegmentCount; ++k) {
-            TSegment& seg = FSegments[static_cast<std::size_t>(k)];
-            seg.Start = static_cast<int>(
-                std::min<std::int64_t>(std::int64_t{roundStart} + std::int64_t{k} * FSegmentSize, roundEnd));
-            seg.End = static_cast<int>(std::min<std::int64_t>(std::int64_t{seg.Start} + FSegmentSize, roundEnd));
+    std::uint32_t round = 1;
+    int roundStart = 0;
+    int roundEnd = Lay(round, roundStart);
+    if (!Load(round, roundStart, roundEnd)) return oprSourceFailed;
+    Publish(round);
+    for (;;) {
+        Share(0, round);
+        // Every segment of the round is taken: the next round goes out while
+        // the last ones are parsed and this one is joined and written.
+        const bool last = roundEnd >= FSize;
+        int nextEnd = roundEnd;
+        if (!last) {
+            nextEnd = Lay(round + 1, roundEnd);
+            if (!Load(round + 1, roundEnd, nextEnd)) return oprSourceFailed;
+            Publish(round + 1);
         }
-        RunStep(step += 2);  // parse
-        const TInputView in = View();
+        AwaitParsed(round, !last);
+        TSegment* const set = SetOf(round);
+        const TInputView in = View(round);
         std::int64_t end = carry;
-        for (TSegment& seg : FSegments) end = join.Join(in, seg, end);
+        for (int k = 0; k < FSegmentCount; ++k) end = join.Join(in, set[k], end);
         if (sunk + end > INT_MAX) return oprTooLarge;
-        RunStep(step + 1);  // write
-        slot = PatchFlags(FSegments.data(), FSegmentCount, out, slot);
+        for (int k = 0; k < FSegmentCount; ++k) WriteSegment(set[k], out);
+        slot = PatchFlags(set, FSegmentCount, out, slot);
 
         // Hand out the closed groups; the open one waits for its last tokens.
-        const bool last = roundEnd >= FSize;
         const std::int64_t keep = !last && join.Tokens() % TokensPerGroup != 0 ? slot : end;
         if (keep > 0 && !FSink(out, static_cast<int>(keep))) return oprSinkFailed;
         sunk += keep;
+        if (last) return oprDone;
         carry = end - keep;
         std::memmove(out, out + keep, static_cast<std::size_t>(carry));
         slot = carry > 0 ? 0 : -1;
+        ++round;
         roundStart = roundEnd;
+        roundEnd = nextEnd;
     }
-    return oprDone;
 }
 
 }  // namespace
