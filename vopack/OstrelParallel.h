@@ -38,7 +38,7 @@ enum TOstrelParallelResult { oprDone, oprSourceFailed, oprSinkFailed, oprTooLarg
 
 // The threads find the tokens of segments of this many input bytes, four
 // per thread and round.
-inline constexpr int OstrelSegmentSize = 64 * 1024;
+inline constexpr int OstrelSegmentSize = 128 * 1024;
 // Below this input size one thread is as fast: the threads' start, the
 // buffers and the joins cost more than a second thread saves on a machine
 // whose cores are busy (measured: 64 KiB to 1 MiB, two threads on two busy

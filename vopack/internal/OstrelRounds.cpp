@@ -22,7 +22,7 @@ namespace {
 
 static_assert(MinSegmentSize > MaxMatchLength + WindowSize, "a thread's segments must not overlap their windows");
 // Segments per thread and round: enough that the threads even out.
-constexpr int SegmentsPerThread = 4;
+constexpr int SegmentsPerThread = 2;
 
 // Bytes a token may read past the last token start of a round.
 constexpr int Lookahead = MaxMatchLength + 4;
