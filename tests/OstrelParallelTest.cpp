@@ -163,8 +163,10 @@ TEST(OstrelParallel, SameStreamAsTheExhaustiveSearch) {
 // Through the public entry, segments of the real size, against the one-thread stream.
 TEST(OstrelParallel, SameStreamAsOneThreadOnLargeInputs) {
     const TCase cases[] = {
-        {"repeated blocks", RepeatedBlocks(OstrelParallelMinSize * 3 / 2, 6)},
-        {"run broken every 100000", BrokenRun(OstrelParallelMinSize + 300000, 100000)},
+        // Over two rounds of two 2-thread segments each: both windows and
+        // both sets of segments in use, the last round short.
+        {"repeated blocks", RepeatedBlocks(OstrelSegmentSize * 9, 6)},
+        {"run broken every 100000", BrokenRun(OstrelSegmentSize * 8 + 300000, 100000)},
         {"three letters", Random(OstrelParallelMinSize + 1, 3, 7)},
     };
     for (const TCase& c : cases) {

@@ -24,10 +24,11 @@
 // threads or to the calling thread alone; the stream is the same.
 //
 // Memory is fixed, whatever the size: per thread, the match finder's tables
-// (172,032 bytes) and four segments of OstrelSegmentSize input bytes with
-// their token records, fix-up records and output (about ten bytes per input
-// byte: 2.6 MiB); the calling thread holds a second set of tables for the
-// joins. No state is shared with other encoders.
+// (172,032 bytes), and for two rounds in flight two segments of
+// OstrelSegmentSize input bytes each, with their input windows, tokens
+// (about 1.4 bytes per input byte) and output: 1.63 MiB in all; the calling
+// thread holds a second set of tables and a segment's worth of tokens for
+// the joins. No state is shared with other encoders.
 #pragma once
 
 #include <functional>
@@ -36,14 +37,14 @@
 
 enum TOstrelParallelResult { oprDone, oprSourceFailed, oprSinkFailed, oprTooLarge, oprNoMemory };
 
-// The threads find the tokens of segments of this many input bytes, four
+// The threads find the tokens of segments of this many input bytes, two
 // per thread and round.
 inline constexpr int OstrelSegmentSize = 128 * 1024;
-// Below this input size one thread is as fast: the threads' start, the
-// buffers and the joins cost more than a second thread saves on a machine
-// whose cores are busy (measured: 64 KiB to 1 MiB, two threads on two busy
-// cores, were 1.1 to 2.2 times slower than one).
-inline constexpr int OstrelParallelMinSize = 1024 * 1024;
+// Below this input size one thread is as fast: the second thread's start,
+// the buffers and the joins cost more than it saves (measured on two idle
+// cores: 128 KiB took 1.17 times as long on two threads as on one, 256 KiB
+// 0.69 times).
+inline constexpr int OstrelParallelMinSize = 256 * 1024;
 
 using TOstrelSource = std::function<const unsigned char*(int offset, int count)>;
 using TOstrelSink = std::function<bool(const unsigned char* data, int count)>;

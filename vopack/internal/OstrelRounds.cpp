@@ -106,6 +106,7 @@ private:
     std::vector<TParser> FParsers;            // one per thread
     std::vector<TSegment> FSegments;          // two sets of SegmentsPerThread per thread
     TOstrelSearchTables* FJoinTables = nullptr;
+    TTokenRun FFixup;  // the join's
     std::vector<std::thread> FWorkers;
 };
 
@@ -141,7 +142,8 @@ bool TRounds::Allocate() {
     };
     FSegments.resize(2 * static_cast<std::size_t>(FSegmentCount));
     for (TSegment& seg : FSegments)
-        if (!makeRun(seg.Tokens) || !makeRun(seg.Fixup)) return false;
+        if (!makeRun(seg.Tokens)) return false;
+    if (!makeRun(FFixup)) return false;
     FJoinTables = static_cast<TOstrelSearchTables*>(take(sizeof(TOstrelSearchTables)));
     if (!FJoinTables) return false;
     ResetSearch(*FJoinTables);
@@ -262,7 +264,7 @@ bool TRounds::Load(std::uint32_t round, int from, int to) {
 }
 
 TOstrelParallelResult TRounds::Run() {
-    TJoin join(*FJoinTables);
+    TJoin join(*FJoinTables, FFixup);
     unsigned char* const out = FOut.As<unsigned char>();
     std::int64_t carry = 0;  // bytes of the open group at the start of out
     std::int64_t slot = -1;  // its flag word's offset
@@ -287,9 +289,11 @@ TOstrelParallelResult TRounds::Run() {
         TSegment* const set = SetOf(round);
         const TInputView in = View(round);
         std::int64_t end = carry;
-        for (int k = 0; k < FSegmentCount; ++k) end = join.Join(in, set[k], end);
-        if (sunk + end > INT_MAX) return oprTooLarge;
-        for (int k = 0; k < FSegmentCount; ++k) WriteSegment(set[k], out);
+        for (int k = 0; k < FSegmentCount; ++k) {
+            end = join.Join(in, set[k], end);
+            if (sunk + end > INT_MAX) return oprTooLarge;
+            WriteSegment(set[k], join.Fixup(), out);
+        }
         slot = PatchFlags(set, FSegmentCount, out, slot);
 
         // Hand out the closed groups; the open one waits for its last tokens.

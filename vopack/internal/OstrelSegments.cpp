@@ -25,8 +25,7 @@ void ParseSegment(TParser& parser, const TInputView& in, TSegment& seg) {
 
 std::int64_t TJoin::Join(const TInputView& in, TSegment& seg, std::int64_t out) {
     const TTokenRun& tokens = seg.Tokens;
-    seg.Fixup.Clear();
-    seg.FixupStart = FFrontier;
+    FFixup.Clear();
     seg.Accept = tokens.Count;
     seg.AcceptStart = seg.Finish;
     seg.AcceptByte = tokens.ByteCount;
@@ -50,10 +49,10 @@ std::int64_t TJoin::Join(const TInputView& in, TSegment& seg, std::int64_t out) 
         }
         // The segment's chain stepped over the frontier: one true token.
         FFrontier = FParser.Run(in, FFrontier, FFrontier + 1,
-                                [&](TMatch m, const unsigned char* at) { seg.Fixup.Append(m, at); });
+                                [&](TMatch m, const unsigned char* at) { FFixup.Append(m, at); });
     }
-    const std::int64_t count = seg.Fixup.Count + (tokens.Count - seg.Accept);
-    const std::int64_t bytes = seg.Fixup.ByteCount + (tokens.ByteCount - seg.AcceptByte);
+    const std::int64_t count = FFixup.Count + (tokens.Count - seg.Accept);
+    const std::int64_t bytes = FFixup.ByteCount + (tokens.ByteCount - seg.AcceptByte);
     seg.FirstToken = FTokens;
     seg.OutAt = out;
     seg.OutBytes = bytes + FlagWordSize * GroupsOpened(FTokens, count);
@@ -118,9 +117,9 @@ private:
 
 }  // namespace
 
-void WriteSegment(TSegment& seg, unsigned char* out) {
+void WriteSegment(TSegment& seg, const TTokenRun& fixup, unsigned char* out) {
     TSegmentWriter writer(seg, out);
-    writer.Put(seg.Fixup, 0, 0);
+    writer.Put(fixup, 0, 0);
     writer.Put(seg.Tokens, seg.Accept, seg.AcceptByte);
     writer.Finish();
 }

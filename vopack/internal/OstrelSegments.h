@@ -47,22 +47,20 @@ private:
 };
 
 struct TSegment {
-    // Set by the round: token starts in [Start, End); Tokens and Fixup have
-    // room for a segment's tokens each.
+    // Set by the round: token starts in [Start, End); Tokens has room for a
+    // segment's tokens.
     int Start = 0;
     int End = 0;
     TTokenRun Tokens;
-    TTokenRun Fixup;
     // The parse: Tokens from First (Start, or where the same thread's chain
     // of the segment before entered this one), ending at Finish.
     int First = 0;
     int Finish = 0;
-    // The join: the stream takes the Fixup tokens from FixupStart, then the
+    // The join: the stream takes the join's fix-up tokens, then the
     // tokens from Accept on (input position AcceptStart, byte AcceptByte of
     // Tokens); the segment's first token is token FirstToken of the stream
     // and its bytes, OutBytes of them, flag words included, start at OutAt
     // in the round's output.
-    int FixupStart = 0;
     int Accept = 0;
     int AcceptStart = 0;
     std::int64_t AcceptByte = 0;
@@ -87,22 +85,28 @@ void ParseSegment(TParser& parser, const TInputView& in, TSegment& seg);
 // The serial join, segment after segment over every round.
 class TJoin {
 public:
-    explicit TJoin(TOstrelSearchTables& tables) : FParser(tables) {}
-    // Decides what seg contributes and where (OutAt from out on), and
-    // returns the offset after its bytes.
+    // fixup has room for a segment's tokens.
+    TJoin(TOstrelSearchTables& tables, const TTokenRun& fixup) : FParser(tables), FFixup(fixup) {}
+    // Decides what seg contributes and where (OutAt from out on), finding
+    // the tokens before the chains meet into Fixup(), and returns the
+    // offset after its bytes. Each segment is to be written before the next
+    // is joined.
     std::int64_t Join(const TInputView& in, TSegment& seg, std::int64_t out);
+    const TTokenRun& Fixup() const { return FFixup; }
     int Frontier() const { return FFrontier; }
     std::int64_t Tokens() const { return FTokens; }
 
 private:
     TParser FParser;
+    TTokenRun FFixup;
     int FFrontier = 0;         // where the true chain's next token starts
     std::int64_t FTokens = 0;  // tokens of the stream so far
 };
 
-// Writes seg's tokens and the flag words of the groups they open at out +
-// seg.OutAt, and nothing outside its OutBytes bytes.
-void WriteSegment(TSegment& seg, unsigned char* out);
+// Writes seg's tokens (the fix-up tokens its join found, then its own from
+// Accept) and the flag words of the groups they open at out + seg.OutAt,
+// and nothing outside its OutBytes bytes.
+void WriteSegment(TSegment& seg, const TTokenRun& fixup, unsigned char* out);
 
 // Flag words opened before the first group start: the tokens' bits that the
 // writer of each segment handed back go into the group open before it. slot
