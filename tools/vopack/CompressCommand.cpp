@@ -28,9 +28,8 @@ int RunCompress(const TOptions& options) {
         // Read and write failures are reported by the files themselves.
         const auto read = [&](int, int count) { return input.Read(chunk.get(), count) ? chunk.get() : nullptr; };
         const auto write = [&](const unsigned char* data, int count) { return output.Write(data, count); };
-        // One thread: on two cores a second one has not yet been measured
-        // faster (the machines measured were busy); the stream is the same.
-        const TOstrelParallelResult result = OstrelEncodeParallel(input.Size(), 1, read, write);
+        // On -j threads, all cores by default; the stream is the same.
+        const TOstrelParallelResult result = OstrelEncodeParallel(input.Size(), options.Jobs, read, write);
         if (result == oprNoMemory) ReportError(texts::NoMemory, "");
         if (result == oprTooLarge) ReportError(texts::TooLarge, argv[1]);  // the stream would be 2 GiB or more
         if (result != oprDone) return ExitFailure;

@@ -26,7 +26,7 @@ const TVerb VerbTable[] = {
     {"add", "PACK FILE...", "add files to a pack", Reading | osStore | osName | osJobs, 2, -1, RunAdd},
     {"delete", "PACK MEMBER...", "delete members from a pack", Reading, 2, -1, RunDelete},
     {"copy", "FROM_PACK MEMBER TO_PACK [NEW_NAME]", "copy a member into another pack", Reading, 3, 4, RunCopy},
-    {"compress", "INPUT OUTPUT", "compress INPUT into an Ostrel stream", 0, 2, 2, RunCompress},
+    {"compress", "INPUT OUTPUT", "compress INPUT into an Ostrel stream", osJobs, 2, 2, RunCompress},
     {"decompress", "INPUT OUTPUT SIZE", "expand a stream of SIZE decoded bytes", 0, 3, 3, RunDecompress},
     {"crc", "FILE...", "CRC-16 of each file (start 0xFFFF)", 0, 1, -1, RunCrc},
 };

@@ -16,8 +16,10 @@ int JobCount(const TOptions& options) {
 bool AddMembers(TPackWriter& writer, const std::vector<TNewMember>& members, const TOptions& options) {
     const int jobs = JobCount(options);
     // One thread, or nothing to compress: the pack's own streaming addition.
+    // A single member goes to the pool too: a large one is compressed on
+    // every core.
     std::unique_ptr<TCompressionPool> pool;
-    if (jobs > 1 && !options.Store && members.size() > 1) pool = std::make_unique<TCompressionPool>(members, jobs, writer.Path());
+    if (jobs > 1 && !options.Store && !members.empty()) pool = std::make_unique<TCompressionPool>(members, jobs, writer.Path());
     for (std::size_t i = 0; i < members.size(); ++i) {
         TPreparedMember prepared;
         const bool added = pool && pool->Take(i, prepared) ? writer.AddPrepared(members[i], prepared)

@@ -3,7 +3,10 @@
 #include <memory>
 #include <new>
 
+#include <algorithm>
+
 #include "ToolFiles.h"
+#include "vopack/OstrelParallel.h"
 #include "vopack/internal/OstrelPump.h"
 
 namespace vopacktool {
@@ -12,12 +15,10 @@ namespace {
 
 // A large file compressed straight into a scratch file; Plain when the stream
 // would be no shorter than the file.
-bool PrepareInScratch(TInputFile& input, const std::string& scratchBeside, TPreparedMember& prepared) {
+bool PrepareInScratch(TInputFile& input, const std::string& scratchBeside, int threads, TPreparedMember& prepared) {
     auto scratch = std::make_unique<TOutputFile>();
-    std::unique_ptr<TOstrelEncode> encoder(new (std::nothrow) TOstrelEncode);
     std::unique_ptr<unsigned char[]> chunk(new (std::nothrow) unsigned char[ostrel::ChunkSize]);
-    const unsigned char* area = encoder && chunk ? encoder->Open(input.Size()) : nullptr;
-    if (!area || !scratch->Create(scratchBeside, true)) return false;
+    if (!chunk || !scratch->Create(scratchBeside, true)) return false;
     const auto source = [&](int, int count) { return input.Read(chunk.get(), count) ? chunk.get() : nullptr; };
     int written = 0;
     bool noGain = false;
@@ -29,13 +30,12 @@ bool PrepareInScratch(TInputFile& input, const std::string& scratchBeside, TPrep
         written += count;
         return scratch->Write(data, count);
     };
-    const ostrel::TPumpResult result = ostrel::PumpEncode(*encoder, area, input.Size(), source, sink);
-    encoder->Close();
+    const TOstrelParallelResult result = OstrelEncodeParallel(input.Size(), threads, source, sink);
     if (noGain) {
         prepared.Plain = true;
         return true;
     }
-    if (result != ostrel::TPumpResult::prDone) return false;  // the main thread tries again and reports
+    if (result != oprDone) return false;  // the main thread tries again and reports
     prepared.Compressed = true;
     prepared.Scratch = std::move(scratch);
     prepared.ScratchSize = written;
@@ -44,13 +44,14 @@ bool PrepareInScratch(TInputFile& input, const std::string& scratchBeside, TPrep
 
 }  // namespace
 
-bool PrepareMember(const std::string& path, int limit, const std::string& scratchBeside, TPreparedMember& prepared) {
+bool PrepareMember(const std::string& path, int limit, const std::string& scratchBeside, int threads,
+                   TPreparedMember& prepared) {
     TQuietReports quiet;  // the main thread reports, in order, when it tries again
     TInputFile input;
     if (!input.Open(path)) return false;
     prepared.Size = input.Size();
     prepared.Time = input.Time();
-    if (input.Size() > limit) return PrepareInScratch(input, scratchBeside, prepared);
+    if (input.Size() > limit) return PrepareInScratch(input, scratchBeside, threads, prepared);
     std::vector<unsigned char> contents;
     try {
         contents.resize(static_cast<std::size_t>(input.Size()));
@@ -81,7 +82,8 @@ bool PrepareMember(const std::string& path, int limit, const std::string& scratc
 
 TCompressionPool::TCompressionPool(const std::vector<TNewMember>& members, int jobs, const std::string& scratchBeside)
     : FMembers(members), FScratchBeside(scratchBeside), FSlots(members.size()),
-      FWindow(2 * static_cast<std::size_t>(jobs)) {
+      FWindow(2 * static_cast<std::size_t>(jobs)),
+      FMemberThreads(std::max<int>(1, jobs / static_cast<int>(std::clamp<std::size_t>(members.size(), 1, static_cast<std::size_t>(jobs))))) {
     for (int i = 0; i < jobs; ++i) FWorkers.emplace_back([this] { Work(); });
 }
 
@@ -104,7 +106,7 @@ void TCompressionPool::Work() {
             i = FNext++;
         }
         TPreparedMember prepared;
-        const bool done = PrepareMember(FMembers[i].Path, MemoryLimit, FScratchBeside, prepared);
+        const bool done = PrepareMember(FMembers[i].Path, MemoryLimit, FScratchBeside, FMemberThreads, prepared);
         {
             const std::lock_guard<std::mutex> hold(FLock);
             FSlots[i].Ready = true;

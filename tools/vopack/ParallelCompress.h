@@ -50,6 +50,7 @@ private:
     std::size_t FNext = 0;
     std::size_t FTaken = 0;
     std::size_t FWindow;
+    int FMemberThreads;  // for one large member: the cores the other workers leave
     bool FStop = false;
     std::mutex FLock;
     std::condition_variable FChanged;
@@ -57,8 +58,10 @@ private:
 };
 
 // A member's bytes compressed as the pack would store them: in memory up to
-// limit bytes, else in a scratch file beside scratchBeside. False when the
-// file cannot be read whole, or memory or the scratch file cannot be had.
-bool PrepareMember(const std::string& path, int limit, const std::string& scratchBeside, TPreparedMember& prepared);
+// limit bytes, else in a scratch file beside scratchBeside, on threads
+// threads (the stream is the same). False when the file cannot be read
+// whole, or memory or the scratch file cannot be had.
+bool PrepareMember(const std::string& path, int limit, const std::string& scratchBeside, int threads,
+                   TPreparedMember& prepared);
 
 }  // namespace vopacktool
