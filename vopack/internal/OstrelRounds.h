@@ -1,7 +1,8 @@
-// The parallel encoder's driver: the input goes by in rounds of one segment
-// per thread. Each round: the input window is loaded; every thread parses
-// its segment; the calling thread joins them; every thread writes its
-// segment's bytes; the calling thread completes the flag words that span
+// The parallel encoder's driver: the input goes by in rounds of two segments
+// per thread. Each round's input window is loaded and its segments parsed by
+// whichever thread is free; once all are taken the next round is loaded into
+// the other window and handed out, and the calling thread joins the round's
+// segments in order, writes each, completes the flag words that span
 // segments and hands the finished groups to the sink, keeping the open one
 // for the next round.
 #pragma once
