@@ -228,14 +228,17 @@ void TRounds::AwaitParsed(std::uint32_t round, bool next) {
 }
 
 int TRounds::Lay(std::uint32_t round, int roundStart) {
-    const int roundEnd = static_cast<int>(
-        std::min<std::int64_t>(std::int64_t{roundStart} + std::int64_t{FSegmentCount} * FSegmentSize, FSize));
+    const std::int64_t left = std::int64_t{FSize} - roundStart;
+    std::int64_t size = FSegmentSize;
+    // The last round in even shares, so that the threads finish together.
+    if (left < std::int64_t{FSegmentCount} * FSegmentSize)
+        size = std::max<std::int64_t>(MinSegmentSize, (left + FSegmentCount - 1) / FSegmentCount);
+    const int roundEnd = static_cast<int>(std::min<std::int64_t>(roundStart + FSegmentCount * size, FSize));
     TSegment* const set = SetOf(round);
     for (int k = 0; k < FSegmentCount; ++k) {
         TSegment& seg = set[k];
-        seg.Start = static_cast<int>(
-            std::min<std::int64_t>(std::int64_t{roundStart} + std::int64_t{k} * FSegmentSize, roundEnd));
-        seg.End = static_cast<int>(std::min<std::int64_t>(std::int64_t{seg.Start} + FSegmentSize, roundEnd));
+        seg.Start = static_cast<int>(std::min<std::int64_t>(roundStart + k * size, roundEnd));
+        seg.End = static_cast<int>(std::min<std::int64_t>(seg.Start + size, roundEnd));
     }
     return roundEnd;
 }
