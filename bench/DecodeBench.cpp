@@ -1,7 +1,9 @@
 // Expansion speed (MB/s of decoded output): the Ostrel decoder beside zlib,
 // LZ4 and zstd, each on its own stream of the same data (per CPU second).
 // Decode/ostrel copies each call's bytes out as callers do; DecodeInPlace
-// leaves them in the output area, to show that copy's share.
+// leaves them in the output area, to show that copy's share;
+// Decode/ostrel-whole expands the whole stream straight into the result
+// (OstrelDecodeWhole, as TVoCompBuffer::DecodeBuffer does).
 #include <benchmark/benchmark.h>
 #include <lz4.h>
 #include <zlib.h>
@@ -25,6 +27,13 @@ struct TCodec {
     std::function<Bytes(const Bytes&)> Compress;
     std::function<Bytes(const Bytes&, std::size_t)> Decompress;  // stream, decoded size
 };
+
+Bytes OstrelWhole(const Bytes& in, std::size_t size) {
+    Bytes out(size + OstrelWholeSlack);
+    if (!OstrelDecodeWhole(in.data(), static_cast<int>(in.size()), out.data(), static_cast<int>(size))) return {};
+    out.resize(size);
+    return out;
+}
 
 Bytes ZlibCompress(const Bytes& in) {
     uLongf len = compressBound(static_cast<uLong>(in.size()));
@@ -99,6 +108,7 @@ int main(int argc, char** argv) {
     const TCodec codecs[] = {
         {"ostrel", [](const Bytes& in) { return bench::OstrelEncode(in); },
          [](const Bytes& in, std::size_t size) { return bench::OstrelDecode(in, static_cast<int>(size)); }},
+        {"ostrel-whole", [](const Bytes& in) { return bench::OstrelEncode(in); }, OstrelWhole},
         {"zlib-6", ZlibCompress, ZlibDecompress},
         {"lz4", Lz4Compress, Lz4Decompress},
         {"zstd-1", ZstdCompress, ZstdDecompress},

@@ -9,6 +9,7 @@
 #include "vopack/internal/OstrelDecodeCareful.h"
 #include "vopack/internal/OstrelDecodeCursor.h"
 #include "vopack/internal/OstrelDecodeFast.h"
+#include "vopack/internal/OstrelDecodeLoop.h"
 
 namespace {
 
@@ -156,49 +157,22 @@ void TOstrelDecode::DecodeTokens() {
                              OutBase,
                              DstSize};
 
-    // Whole groups first, then groups with a test per token, then careful
-    // steps only. Once past a limit the cursor stays past it for the call.
     const std::ptrdiff_t fastIn = std::min(needAt - FastGroupInput, loadedAt - FastGroupInput - LiteralOverread);
     const std::ptrdiff_t fastOutFirst = OutBase > 0 ? 0 : WindowSize;
-    const std::ptrdiff_t fastOutLast = bounds.OutEnd - FastGroupOutput - 1;
-    const std::ptrdiff_t fastOutTokenLast = bounds.OutEnd - ShortMatchMax - 1;
-    enum { kGroups, kTokens, kCareful } fast = kCareful;
-    TFastLimits limits{};
-    if (fastIn >= 0 && fastOutTokenLast >= fastOutFirst) {
-        fast = fastOutLast >= fastOutFirst ? kGroups : kTokens;
-        limits = {InBuf + fastIn, area + fastOutFirst, area + std::max(fastOutLast, fastOutFirst),
-                  area + fastOutTokenLast};
-    }
-
-    bool sound = true;
-    for (;;) {
-        if (fast == kGroups && c.Out >= limits.OutFirst) {
-            DecodeFastGroups<false>(c, limits);
-            if (c.Out > limits.OutLast) fast = kTokens;
-        }
-        if (fast == kTokens && c.Out >= limits.OutFirst) {
-            DecodeFastGroups<true>(c, limits);
-            if (c.Out > limits.OutTokenLast) fast = kCareful;
-        }
-        if (fast != kCareful && c.In > limits.InLast) fast = kCareful;
-
-        if (!CarefulStep(c, bounds)) {
-            sound = false;
-            break;
-        }
-        const std::ptrdiff_t outAt = c.Out - area;
+    const bool sound = RunTokens(c, bounds, fastIn, fastOutFirst, [&](const TCursor& at) {
+        const std::ptrdiff_t outAt = at.Out - area;
         if (OutBase + outAt >= DstSize) {
             IsEnd = true;
-            break;
+            return true;
         }
-        if (c.In - InBuf > needAt) {
+        if (at.In - InBuf > needAt) {
             NeedInput = true;
-            break;
+            return true;
         }
-        if (outAt > OutputLimit) break;
-    }
+        return outAt > OutputLimit;
+    });
 
-    InCur = c.In;
+    InCur = InBuf + (c.In - InBuf);
     OutCur = c.Out;
     SrcPos = InBase + static_cast<int>(c.In - InBuf);
     DstPos = OutBase + static_cast<int>(c.Out - area);

@@ -34,6 +34,19 @@ inline constexpr int DecodeInBufSize = ostrel::ChunkSize + 256;
 // History, then up to 16,384 bytes and one last match of up to 8,192 bytes.
 inline constexpr int DecodeOutBufSize = 34304;
 
+// Expands a whole stream in one call, straight into the caller's block:
+// the same bytes as the chunk protocol and the same judgement of damage,
+// without its copies and turnovers. The tokens' wide copies may write up to
+// OstrelWholeSlack bytes past dstLen, so dst needs dstLen + OstrelWholeSlack
+// writable bytes (what lies past dstLen afterwards is unspecified).
+//   stream sound and decoding to exactly dstLen bytes  -> true
+//   anything the protocol flags with IsError, or a     -> false; dst holds the
+//   negative size                                         good bytes before the
+//                                                         damage, then anything
+// src is read only within its srcLen bytes.
+inline constexpr int OstrelWholeSlack = 32;
+VOPACK_API bool OstrelDecodeWhole(const unsigned char* src, int srcLen, unsigned char* dst, int dstLen);
+
 class VOPACK_API TOstrelDecode : public TObject {
 public:
     bool IsOpen;      // between a successful Open and Close

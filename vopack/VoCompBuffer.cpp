@@ -71,11 +71,10 @@ bool TVoCompBuffer::DecodeBuffer(const unsigned char* src, int srcLen, int dstLe
                                  unsigned char** out) {
     if (!CrcCheck || CrcCheck->UpDateCrc(CrcStart, src, srcLen) != crc) return false;
     if (srcLen <= 0 || dstLen <= 0) return false;
-    std::unique_ptr<TOstrelDecode> decoder(new (std::nothrow) TOstrelDecode);
-    const unsigned char* area = decoder ? decoder->Open(dstLen, srcLen) : nullptr;
-    *out = TakeBlock(dstLen);
-    if (!area || !*out) return Finish(false, out);
-    const bool ok = ostrel::DecodeToBlock(*decoder, area, src, srcLen, *out, dstLen);
-    decoder->Close();
+    // Straight into the block, which has room for the decoder's wide copies
+    // past its end.
+    *out = TakeBlock(std::int64_t{dstLen} + OstrelWholeSlack);
+    if (!*out) return false;
+    const bool ok = OstrelDecodeWhole(src, srcLen, *out, dstLen);
     return Finish(ok, out);
 }

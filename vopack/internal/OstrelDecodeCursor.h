@@ -10,7 +10,7 @@
 namespace ostrel::decode {
 
 struct TCursor {
-    unsigned char* In;    // next stream byte
+    const unsigned char* In;  // next stream byte
     unsigned char* Out;   // where the next decoded byte goes
     std::uint32_t Bits;   // flag word of the current group
     std::uint32_t Mask;   // flag bit of the next token

@@ -93,7 +93,7 @@ inline int NextIndex(std::uint64_t ahead) { return TokensPerGroup + 1 - std::bit
 template <bool TokenTests>
 void DecodeFastGroups(TCursor& cursor, const TFastLimits& limits) {
     const unsigned char* const outLast = TokenTests ? limits.OutTokenLast : limits.OutLast;
-    unsigned char* in = cursor.In;
+    const unsigned char* in = cursor.In;
     unsigned char* out = cursor.Out;
     std::uint32_t bits = cursor.Bits;
     std::uint32_t mask = cursor.Mask;
