@@ -38,10 +38,12 @@ public:
                       std::uint16_t* crc);
 
     // Expands the srcLen-byte stream at src into a new block of dstLen bytes
-    // (*out), after checking crc over the stream.
+    // (*out), after checking crc over the stream. The stream is decoded in
+    // one call straight into the block (OstrelDecodeWhole), which is taken
+    // OstrelWholeSlack bytes larger for the decoder's wide copies.
     //   CRC of src differs from crc        -> false; out untouched
     //   srcLen or dstLen 0 or less         -> false; out untouched
-    //   no memory for decoder or block     -> false; *out null
+    //   no memory for the block            -> false; *out null
     //   stream damaged or shorter than
     //   dstLen bytes decoded               -> false; *out null
     bool DecodeBuffer(const unsigned char* src, int srcLen, int dstLen, std::uint16_t crc,
