@@ -123,12 +123,13 @@ void DecodeFastGroups(TCursor& cursor, const TFastLimits& limits) {
             if (commonLength != 0) [[likely]] {
                 // Most tokens: a short length and a distance byte E.
                 const std::ptrdiff_t negDistance = CommonCodes.NegDistance[code] - static_cast<std::ptrdiff_t>(in[1]);
-                if (negDistance == 0) [[unlikely]]
-                    goto leftOver;
-                if (negDistance <= -16) [[likely]]
+                if (negDistance <= -16) [[likely]] {
                     Copy16(out, out + negDistance);  // a short length is at most 14
-                else
+                } else {
+                    if (negDistance == 0) [[unlikely]]  // distance 0: damage
+                        goto leftOver;
                     CopyMatch(out, static_cast<std::size_t>(-negDistance), commonLength);
+                }
                 in += 2;
                 out += commonLength;
             } else {
