@@ -45,6 +45,16 @@ print(f"decoder vs zlib, text:                                {r:7.2f}x  (target
 for corpus in ("text", "cpp", "exe"):
     r = ratio(f"Crc/TCrcCheck/{corpus}", f"Crc/byte-table/{corpus}")
     print(f"CRC vs byte-at-a-time table, {corpus}:                   {r:7.2f}x  (target >= 8x)")
+def line(what, r, aim):
+    print(f"{what + ':':53s}{r:7.2f}x  ({aim})")
+
+for corpus in ("text", "cpp", "exe"):
+    line(f"encoder vs zstd -1, {corpus}", ratio(f"Encode/ostrel/{corpus}", f"Encode/zstd-1/{corpus}"), "aim 0.6x")
+    wall = lambda t: f"EncodeWall/ostrel-threads:{t}/{corpus}"
+    mib = extra.get(wall(1), {}).get("in", 0) / 2**20
+    line(f"2 threads vs 1 (wall), {corpus}, {mib:.1f} MiB", ratio(wall(2), wall(1)), "aim 1.8x from 4 MiB, 1x below")
+    for way in ("ostrel", "ostrel-whole"):
+        line(f"decoder ({way}) vs LZ4, {corpus}", ratio(f"Decode/{way}/{corpus}", f"Decode/lz4/{corpus}"), "aim 0.5x")
 state = extra.get("Encode/ostrel/text", {}).get("state_bytes")
 if state:
     print(f"encoder memory while open: {int(state)} bytes = {state / 1024:.1f} KiB  (target < 256 KiB)")
