@@ -39,10 +39,11 @@ inline constexpr int DecodeOutBufSize = 34304;
 // without its copies and turnovers. The tokens' wide copies may write up to
 // OstrelWholeSlack bytes past dstLen, so dst needs dstLen + OstrelWholeSlack
 // writable bytes (what lies past dstLen afterwards is unspecified).
-//   stream sound and decoding to exactly dstLen bytes  -> true
-//   anything the protocol flags with IsError, or a     -> false; dst holds the
-//   negative size                                         good bytes before the
-//                                                         damage, then anything
+//   true   the stream is sound and decodes to exactly dstLen bytes (for
+//          dstLen 0, the stream is empty)
+//   false  the stream breaks the format's bounds as above (IsError), or a
+//          size is negative; dst then holds the good bytes before the
+//          damage, and anything after them
 // src is read only within its srcLen bytes.
 inline constexpr int OstrelWholeSlack = 32;
 VOPACK_API bool OstrelDecodeWhole(const unsigned char* src, int srcLen, unsigned char* dst, int dstLen);
