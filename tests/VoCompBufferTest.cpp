@@ -11,6 +11,7 @@
 
 #include "platform/Platform.h"
 #include "vopack/internal/BufferDrive.h"
+#include "vopack/internal/OstrelPump.h"
 #include "vopack/OstrelDecode.h"
 #include "vopack/OstrelEncode.h"
 #include "vopack/OstrelParallel.h"
@@ -232,7 +233,8 @@ TEST(VoCompBuffer, EncodeLoopRefusesStreamsPastTheLimit) {
     }
 }
 
-// DecodeBuffer's loop at the end of a stream and an output of 2^31 - 1 bytes.
+// The decode pump's loop (the tool's and the pack's; DecodeBuffer decodes in
+// one call) at the end of a stream and an output of 2^31 - 1 bytes.
 TEST(VoCompBuffer, DecodeLoopAtTheLimit) {
     TVoCompBuffer codec;
     const Bytes input = Make("text", 60000);
@@ -246,7 +248,10 @@ TEST(VoCompBuffer, DecodeLoopAtTheLimit) {
         const unsigned char* area = decoder.OpenAt(IntMax - size, IntMax - srcLen, IntMax, IntMax);
         ASSERT_NE(area, nullptr);
         Bytes out(input.size());
-        EXPECT_EQ(ostrel::DecodeToBlock(decoder, area, e.block, srcLen, out.data(), size), missing == 0);
+        ostrel::TBlockSink sink{out.data(), size};
+        const ostrel::TPumpResult result =
+            ostrel::PumpDecode(decoder, area, srcLen, size, ostrel::MemorySource(e.block), sink);
+        EXPECT_EQ(result == ostrel::TPumpResult::prDone, missing == 0);
         if (missing == 0) {
             EXPECT_TRUE(out == input);
         }

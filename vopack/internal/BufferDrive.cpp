@@ -12,10 +12,4 @@ bool EncodeToBlock(TOstrelEncode& encoder, const unsigned char* area, const unsi
     return result == TPumpResult::prDone;
 }
 
-bool DecodeToBlock(TOstrelDecode& decoder, const unsigned char* area, const unsigned char* src, int srcLen,
-                   unsigned char* block, int dstLen) {
-    TBlockSink sink{block, dstLen};
-    return PumpDecode(decoder, area, srcLen, dstLen, MemorySource(src), sink) == TPumpResult::prDone;
-}
-
 }  // namespace ostrel
