@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/OstrelReferenceDecode.h"
+#include "tests/support/WholeDecodeCheck.h"
 #include "vopack/OstrelDecode.h"
 
 namespace {
@@ -52,20 +53,6 @@ TDecoded Decode(const unsigned char* stream, int srcSize, int dstSize) {
     return result;
 }
 
-// The whole-stream entry, on the stream in a block of exactly its size and
-// into one of exactly the decoded size and its slack, judges as the protocol
-// did and gives the same bytes.
-void CompareWhole(const unsigned char* stream, int srcSize, int dstSize, const TDecoded& decoded) {
-    std::unique_ptr<unsigned char[]> src(new unsigned char[static_cast<std::size_t>(srcSize)]);
-    if (srcSize > 0) std::memcpy(src.get(), stream, static_cast<std::size_t>(srcSize));
-    const std::size_t blockSize = static_cast<std::size_t>(dstSize > 0 ? dstSize : 0) + OstrelWholeSlack;
-    std::unique_ptr<unsigned char[]> block(new unsigned char[blockSize]);
-    const bool sound = !decoded.isError && static_cast<long long>(decoded.out.size()) == (dstSize > 0 ? dstSize : 0);
-    CHECK(OstrelDecodeWhole(src.get(), srcSize, block.get(), dstSize) == sound);
-    CHECK(decoded.out.size() <= blockSize);
-    CHECK(decoded.out.empty() || std::memcmp(decoded.out.data(), block.get(), decoded.out.size()) == 0);
-}
-
 // A stream not flagged as damaged keeps the format's bounds, so the model can
 // decode it: both must agree call by call.
 void CompareWithModel(const unsigned char* stream, int srcSize, int dstSize) {
@@ -98,7 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int dstSize = static_cast<int>(raw);
     const int srcSize = static_cast<int>(size - 4);
     const TDecoded decoded = Decode(data + 4, srcSize, dstSize);
-    if (dstSize <= (1 << 22)) CompareWhole(data + 4, srcSize, dstSize, decoded);
+    if (dstSize <= (1 << 22)) {
+        const bool sound = !decoded.isError && static_cast<long long>(decoded.out.size()) == (dstSize > 0 ? dstSize : 0);
+        CHECK(testsupport::WholeDecodeDisagrees(data + 4, srcSize, dstSize, sound, decoded.out).empty());
+    }
     if (!decoded.isError && dstSize > 0 && dstSize <= (1 << 22)) CompareWithModel(data + 4, srcSize, dstSize);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "tests/support/Bytes.h"
 #include "tests/support/OstrelReferenceDecode.h"
 #include "tests/support/StreamWriter.h"
+#include "tests/support/WholeDecodeCheck.h"
 
 namespace {
 
@@ -67,19 +68,10 @@ TDecodeRun DecodeWith(TOstrelDecode& dec, const unsigned char* area, const Bytes
 
 // The whole-stream entry judges a stream as the protocol did in run: a sound
 // one gives the same bytes, a damaged one fails after the same good bytes.
-// Stream and block lie in heap blocks of exactly their size (the block with
-// the documented slack), so that AddressSanitizer sees any access beyond.
 void ExpectWholeAgrees(const Bytes& stream, int dstSize, const TDecodeRun& run) {
     if (dstSize > (1 << 24)) return;  // sizes only the protocol's fixed buffers can take
-    const std::size_t srcLen = stream.size();
-    auto src = std::make_unique<unsigned char[]>(srcLen);
-    if (srcLen > 0) std::memcpy(src.get(), stream.data(), srcLen);
-    const std::size_t blockSize = static_cast<std::size_t>(std::max(dstSize, 0)) + OstrelWholeSlack;
-    auto block = std::make_unique<unsigned char[]>(blockSize);
     const bool sound = run.isEnd && !run.isError && static_cast<int>(run.out.size()) == dstSize;
-    EXPECT_EQ(OstrelDecodeWhole(src.get(), static_cast<int>(srcLen), block.get(), dstSize), sound);
-    ASSERT_LE(run.out.size(), blockSize);
-    EXPECT_TRUE(std::equal(run.out.begin(), run.out.end(), block.get())) << "whole-stream bytes differ";
+    EXPECT_EQ(WholeDecodeDisagrees(stream.data(), static_cast<int>(stream.size()), dstSize, sound, run.out), "");
 }
 
 TDecodeRun DecodeAll(const Bytes& stream, int dstSize) {

@@ -172,7 +172,7 @@ void TOstrelDecode::DecodeTokens() {
         return outAt > OutputLimit;
     });
 
-    InCur = InBuf + (c.In - InBuf);
+    InCur = InBuf + (c.In - InBuf);  // the cursor reads through a const pointer; InCur is InBuf's own
     OutCur = c.Out;
     SrcPos = InBase + static_cast<int>(c.In - InBuf);
     DstPos = OutBase + static_cast<int>(c.Out - area);
