@@ -13,7 +13,7 @@ cmake --build --preset fuzz
 # Roundtrip inputs stretch themselves; the others need no long inputs.
 max_len() {
   case $1 in
-    fuzz_decode) echo 20000 ;;
+    fuzz_decode | fuzz_tool_verbs) echo 20000 ;;
     fuzz_pack_read) echo 8192 ;;
     *) echo 4096 ;;
   esac

@@ -7,6 +7,11 @@ bash scripts/setup.sh
 
 step() { printf '\n=== %s\n' "$*"; }
 
+# AddressSanitizer finds a stack object used after its function returned
+# only when asked (the sanitized ctest runs ask by themselves too); options
+# already set come after ours, so they win.
+export ASAN_OPTIONS="detect_stack_use_after_return=1:detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+
 step "native debug build (g++, sanitizers)"
 cmake --preset debug >/dev/null
 cmake --build --preset debug

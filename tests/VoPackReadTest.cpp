@@ -9,7 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -20,6 +22,7 @@
 #include "tests/support/FailingStream.h"
 #include "tests/support/PackBuilder.h"
 #include "vopack/internal/PackCatalogue.h"
+#include "vopack/internal/PackNameIndex.h"
 #include "vopack/internal/PackProgress.h"
 #include "vopack/internal/PackRecords.h"
 
@@ -200,7 +203,9 @@ TEST(VoPackRecords, MemberChecksGiveTheirReason) {
         {"negative StoredSize", entry(0, 10, -1, true), TPackResult::prMemberNegative},
         {"stored bytes one past the end", entry(0, 5, 2000 - 16 + 1, true), TPackResult::prMemberOutside},
         {"stored bytes to the end", entry(0, 5000, 2000 - 16, true), TPackResult::prOk},
-        {"plain Size past the end", entry(0, 2000, 10, false), TPackResult::prMemberOutside},
+        {"plain member past the end", entry(0, 2000, 2000, false), TPackResult::prMemberOutside},
+        {"plain, Size beyond StoredSize", entry(0, 20, 10, false), TPackResult::prBadMember},
+        {"plain, Size short of StoredSize", entry(0, 10, 20, false), TPackResult::prBadMember},
         {"Offset near 2 GiB", entry(INT_MAX - 8, 1, 1, false), TPackResult::prMemberOutside},
         {"Size at the expansion bound", entry(0, static_cast<std::int32_t>(bound), 1000, true), TPackResult::prOk},
         {"Size one past the bound", entry(0, static_cast<std::int32_t>(bound + 1), 1000, true),
@@ -308,6 +313,112 @@ TEST(VoPackNames, CheckFileNameRules) {
     EXPECT_FALSE(p.Pack.GetFileName(6, name));
     EXPECT_FALSE(p.Pack.GetFileName(-1, name));
     EXPECT_STREQ(name, "untouched");
+}
+
+// The index answers as the scan does over random catalogues that change
+// under it: names in mixed case, cp932 double-byte names (with trail bytes
+// in a..z, and a base cut inside a character), shared names, ".x" names,
+// names cut at 21 or 3 bytes, deleted entries. Deletions go through the
+// lookup as DelFile's do, and some hit a later entry of a shared name.
+TEST(VoPackNames, IndexAgreesWithTheScan) {
+    using vopack::internal::FindEntry;
+    std::vector<std::string> pool = {"a.txt", "A.TXT", "a.TxT", "b", "B", ".x", ".X", ".hidden", "", ".", "end."};
+    // "ソフト" has a trail byte 0x5C; "abc...t\x82\x61.z" has its base cut inside a character.
+    for (const char* more :
+         {"\x82\x61", "\x82\x41", "\x82\x61.txt", "\x83\x5C\x83\x74\x83\x67.dat", "abcdefghijklmnopqrst\x82\x61.z",
+          "abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTU", "x.y.z", "X.Y", "z.abcd"})
+        pool.emplace_back(more);
+    std::vector<std::string> queries = pool;
+    for (const char* extra : {"A.tXt", ".HID", "ABCDEFGHIJKLMNOPQRST\x82\x61.Z", "abcdefghijklmnopqrstu", "x.y.zz",
+                              "abcdefghijklmnopqrstuvwxyz1", "none", "\x82\x81", "X.Y.Z", "END", "Z.ABC"})
+        queries.emplace_back(extra);
+    std::mt19937 random(20240601);
+    const auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<TVoFileTable3> table;
+        const auto add = [&] {
+            TVoFileTable3 entry{};
+            vopack::internal::SplitName(entry, pick(pool).c_str());
+            if (random() % 5 == 0) {
+                std::memset(entry.Name, 0, sizeof entry.Name);
+                std::memset(entry.Ext, 0, sizeof entry.Ext);
+            }
+            table.push_back(entry);
+        };
+        for (int i = static_cast<int>(random() % 60); i > 0; --i) add();
+        vopack::internal::TNameIndex index;
+        // Half the rounds change the catalogue before the first lookup builds the index.
+        const bool lookFirst = round % 2 == 0;
+        for (int step = 0; step < 200; ++step) {
+            const int count = static_cast<int>(table.size());
+            if (lookFirst || step > 20) {
+                for (const std::string& q : queries)
+                    ASSERT_EQ(index.Find(table.data(), count, q.c_str()), FindEntry(table.data(), count, q.c_str()))
+                        << "step " << step << " query \"" << q << "\"";
+            }
+            const unsigned op = random() % 3;
+            int victim = -1;
+            if (op == 0) {
+                add();
+                index.Added(table.data(), static_cast<int>(table.size()) - 1);
+            } else if (op == 1) {
+                victim = FindEntry(table.data(), count, pick(queries).c_str());
+            } else if (count > 0) {
+                victim = static_cast<int>(random() % static_cast<unsigned>(count));
+            }
+            if (victim >= 0) {
+                index.Deleting(table.data(), victim);
+                TVoFileTable3& deleted = table[static_cast<std::size_t>(victim)];
+                std::memset(deleted.Name, 0, sizeof deleted.Name);
+                std::memset(deleted.Ext, 0, sizeof deleted.Ext);
+            }
+        }
+    }
+}
+
+// Deleted entries read back as one name: a catalogue of 100,000 of them
+// costs the index next to nothing.
+TEST(VoPackNames, DeletedEntriesTakeNoRoomInTheIndex) {
+    std::vector<TVoFileTable3> table(100000);
+    vopack::internal::SplitName(table[70000], "a.txt");
+    vopack::internal::SplitName(table[90000], "b.txt");
+    vopack::internal::TNameIndex index;
+    EXPECT_EQ(index.Find(table.data(), 100000, "B.TXT"), 90000);
+    EXPECT_EQ(index.Find(table.data(), 100000, ""), 0);
+    EXPECT_LT(index.MemoryUse(), 1024u);
+}
+
+// Deleting the first of two entries of one name uncovers the second; the
+// empty name then finds the first deleted entry, which may be the one just
+// deleted.
+TEST(VoPackNames, DeletionsKeepLookupsCurrent) {
+    const Bytes bytes = TPackBuilder()
+                            .Plain("keep", Text("k"))
+                            .Plain("a.txt", Text("first"))
+                            .Deleted(Text("gone"))
+                            .Plain("A.TXT", Text("second"))
+                            .Build();
+    TFailingStream stream(bytes);
+    TVoPack pack(nullptr);
+    pack.SetReadOnly(false);
+    ASSERT_TRUE(pack.EditPackStream(&stream));
+    EXPECT_EQ(pack.CheckFileName("a.txt"), 1);
+    EXPECT_EQ(pack.CheckFileName(""), 2);
+    ASSERT_TRUE(pack.DelFile("A.txt"));
+    EXPECT_EQ(pack.CheckFileName("a.txt"), 3);
+    EXPECT_EQ(pack.CheckFileName(""), 1);
+    ASSERT_TRUE(pack.DelFile("a.TXT"));
+    EXPECT_EQ(pack.CheckFileName("a.txt"), -1);
+    EXPECT_EQ(pack.CheckFileName(""), 1);
+    ASSERT_TRUE(pack.DelFile(""));  // the first deleted entry stays deleted
+    EXPECT_EQ(pack.CheckFileName(""), 1);
+    TMemoryStream member;
+    member.Write("new", 3);
+    member.Seek(0, soFromBeginning);
+    ASSERT_TRUE(pack.AddFileStream("A.Txt", &member, 3, plat::FILETIME{}, false));
+    EXPECT_EQ(pack.CheckFileName("a.txt"), 4);
+    EXPECT_EQ(pack.CheckFileName("keep"), 0);
 }
 
 // ---- Life cycle ----------------------------------------------------------------
@@ -470,6 +581,27 @@ TEST(VoPackLife, OlderVersionsLoadUnderEveryModeWithoutChecks) {
         }
 }
 
+TEST(VoPackLife, CataloguesLongerThanOneReadBlockLoadWhole) {
+    // The catalogue is read a block of entries at a time: entries on both
+    // sides of each block boundary, in every layout.
+    constexpr int count = 70000;
+    for (std::uint16_t version : {std::uint16_t{0x0100}, std::uint16_t{0x0200}, std::uint16_t{0x0300}}) {
+        SCOPED_TRACE(version);
+        TPackBuilder builder(version);
+        for (int i = 0; i < count; ++i) builder.Plain("m" + std::to_string(i), i == count - 1 ? Bytes{7} : Bytes{});
+        TStreamPack p(builder.Build(), cmPackAll);
+        ASSERT_TRUE(p.Loaded);
+        ASSERT_EQ(p.Pack.GetFileNum(), count);
+        for (int i : {0, 32767, 32768, 65535, 65536, count - 1}) {
+            char name[26] = {};
+            ASSERT_TRUE(p.Pack.GetFileName(i, name));
+            EXPECT_EQ(std::string(name), "m" + std::to_string(i));
+            EXPECT_EQ(p.Pack.CheckFileName(name), i);
+        }
+        EXPECT_EQ(p.Pack.GetFileSize(count - 1), 1);
+    }
+}
+
 TEST(VoPackLife, CrcPassReportsOncePerMegabyte) {
     // 16 + DataSize + 48 = 3,000,000 bytes under the CRC.
     const Bytes bytes = TPackBuilder().Plain("big", Counting(3000000 - 64)).Build();
@@ -613,6 +745,93 @@ TEST(VoPackMembers, EntriesAndOpensByIndex) {
     p.Pack.Vofclose(h);
     EXPECT_EQ(p.Pack.VofopenCompAt(3, false), nullptr);
     EXPECT_EQ(p.Pack.VofopenCompAt(-1, false), nullptr);
+}
+
+// Lookups by name open whatever entry CheckFileName gives: ".hidden" is
+// stored with an empty Name and reads back as ".hid"; the empty name is the
+// first deleted entry. Every way of opening by name, every version and mode.
+TEST(VoPackMembers, EntriesWithAnEmptyNameFieldOpenByName) {
+    const Bytes hidden = Repetitive(3000), gone = Counting(40), alsoGone = Text("second deleted");
+    struct Way {
+        const char* what;
+        std::function<bool(TVoPack&, const char*, Bytes&)> read;
+    };
+    const auto stream = [](TMemoryStream* s, Bytes& out) {
+        if (!s) return false;
+        const auto* p = static_cast<const unsigned char*>(s->Memory());
+        out.assign(p, p + s->Size());
+        return true;
+    };
+    const Way ways[] = {
+        {"Vofopen",
+         [](TVoPack& pack, const char* name, Bytes& out) {
+             VoFILE* h = pack.Vofopen(name);
+             if (h) out = ReadAll(pack, h);
+             return pack.Vofclose(h);
+         }},
+        {"VofopenComp raw",
+         [](TVoPack& pack, const char* name, Bytes& out) {
+             VoFILE* h = pack.VofopenComp(name, false);
+             if (h) out = ReadAll(pack, h);
+             return pack.Vofclose(h);
+         }},
+        {"VoMakeStream",
+         [&](TVoPack& pack, const char* name, Bytes& out) {
+             std::unique_ptr<TMemoryStream> s(pack.VoMakeStream(name));
+             return stream(s.get(), out);
+         }},
+        {"OpenFile",
+         [&](TVoPack& pack, const char* name, Bytes& out) {
+             const bool opened = pack.OpenFile(name);
+             return opened && stream(pack.FileStream(), out);
+         }},
+        {"FileName",
+         [&](TVoPack& pack, const char* name, Bytes& out) {
+             pack.SetFileName(name);
+             return pack.FileName() == AnsiString(name) && stream(pack.FileStream(), out);
+         }},
+    };
+    for (std::uint16_t version : {std::uint16_t{0x0100}, std::uint16_t{0x0200}, std::uint16_t{0x0300}}) {
+        const bool comp = version != 0x0100;  // version 1 stores every member plain
+        TPackBuilder builder(version);
+        if (comp) {
+            builder.Compressed(".hidden", hidden);
+        } else {
+            builder.Plain(".hidden", hidden);
+        }
+        const Bytes bytes = builder.Deleted(gone).Plain("named.txt", Text("n")).Deleted(alsoGone).Build();
+        const Bytes hiddenStored = comp ? Compress(hidden) : hidden;
+        struct Case {
+            const char* name;
+            bool componentWay;  // OpenFile and FileName take the empty name for "no member"
+            const Bytes& expanded;
+            const Bytes& stored;
+        } cases[] = {
+            {".hid", true, hidden, hiddenStored}, {".HID", true, hidden, hiddenStored}, {"", false, gone, gone}};
+        for (TCrcMode mode : {cmNon, cmPackAll, cmEachFile})
+            for (const Case& c : cases)
+                for (const Way& way : ways) {
+                    const bool component = std::string(way.what) == "OpenFile" || std::string(way.what) == "FileName";
+                    if (component && !c.componentWay) continue;
+                    SCOPED_TRACE(std::to_string(version) + " mode " + std::to_string(mode) + " \"" + c.name + "\" " +
+                                 way.what);
+                    TStreamPack p(bytes, mode);
+                    ASSERT_TRUE(p.Loaded);
+                    ASSERT_EQ(p.Pack.CheckFileName(c.name), c.name[0] ? 0 : 1);
+                    Bytes got;
+                    EXPECT_TRUE(way.read(p.Pack, c.name, got));
+                    EXPECT_EQ(got, std::string(way.what) == "VofopenComp raw" ? c.stored : c.expanded);
+                }
+        // By index, ".hid" opens too; a deleted entry does not.
+        TStreamPack p(bytes, cmEachFile);
+        ASSERT_TRUE(p.Loaded);
+        VoFILE* h = p.Pack.VofopenCompAt(0, true);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(ReadAll(p.Pack, h), hidden);
+        p.Pack.Vofclose(h);
+        EXPECT_EQ(p.Pack.VofopenCompAt(1, false), nullptr);
+        EXPECT_EQ(p.Pack.LastResult(), TPackResult::prNotFound);
+    }
 }
 
 TEST(VoPackMembers, MakeStreamOfEmptyPlainAndCompressedMembers) {
@@ -763,6 +982,25 @@ TEST(VoPackHostile, MemberRefusals) {
     EXPECT_EQ(q.Pack.VofopenComp("a", false), nullptr);
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_TRUE(p.Pack.PackOpen());
+}
+
+// A plain member's stored bytes are its contents: one whose StoredSize and
+// Size disagree is damaged, whichever is larger and however it is opened.
+TEST(VoPackHostile, PlainMemberWhoseSizesDisagreeIsRefused) {
+    for (std::uint16_t version : {std::uint16_t{0x0200}, std::uint16_t{0x0300}})
+        for (std::int32_t size : {10, 30}) {
+            SCOPED_TRACE(std::to_string(version) + " Size " + std::to_string(size));
+            TMemberSpec odd{"odd", Counting(20), size};
+            const Bytes bytes = TPackBuilder(version).Add(odd).Plain("next", Counting(40)).Build();
+            TStreamPack p(bytes, cmNon);
+            ASSERT_TRUE(p.Loaded);
+            EXPECT_EQ(p.Pack.Vofopen("odd"), nullptr);
+            EXPECT_EQ(p.Pack.LastResult(), TPackResult::prBadMember);
+            EXPECT_EQ(p.Pack.VofopenComp("odd", false), nullptr);
+            EXPECT_EQ(p.Pack.VofopenCompAt(0, false), nullptr);
+            EXPECT_EQ(p.Pack.LastResult(), TPackResult::prBadMember);
+            EXPECT_EQ(p.Pack.VoMakeStream("odd"), nullptr);
+        }
 }
 
 TEST(VoPackHostile, ShortReadReportsWhatArrived) {

@@ -585,6 +585,93 @@ TEST_F(VoPackWrite, AddStoredRefusesSizesNoMemberCanHave) {
 
 // ---- Faults mended ------------------------------------------------------------------
 
+// Additions are written at 16 + DataSize and the catalogue after them: a
+// pack (CRC-correct) with stored bytes beyond that refuses every change
+// before anything is written. An entry without stored bytes takes no room,
+// wherever it points.
+TEST_F(VoPackWrite, ChangesThatWouldWriteOverMemberBytesAreRefused) {
+    const Bytes far = Random(100, 30), first = Random(16, 31);
+    const auto placed = [](const char* name, const Bytes& stored, std::int32_t offset, bool deleted) {
+        TMemberSpec m{name, stored, static_cast<std::int32_t>(stored.size())};
+        m.Offset = offset;
+        m.Deleted = deleted;
+        return m;
+    };
+    const struct Case {
+        const char* what;
+        Bytes pack;
+        bool refused;
+    } cases[] = {
+        // DataSize 0: the catalogue at 16, the pack CRC at 64, the member at 66.
+        {"version 3, member after the pack CRC",
+         TPackBuilder().Add(placed("far.txt", far, 50, false)).Tail(far).Build(), true},
+        // Its 20 bytes are the second half of the first catalogue entry and the start of the second.
+        {"version 1, member inside the catalogue",
+         TPackBuilder(0x0100).Plain("a.txt", first).Add(placed("in.txt", Bytes(20, 0), 16 + 16, false)).Build(), true},
+        {"version 2, member inside the catalogue",
+         TPackBuilder(0x0200).Plain("a.txt", first).Add(placed("in.txt", Bytes(20, 0), 16 + 30, false)).Build(), true},
+        // DataSize 16, two entries to 128, the CRC to 130: the deleted entry's bytes at 16 + 114.
+        {"deleted entry after the pack CRC",
+         TPackBuilder().Plain("a.txt", first).Add(placed("", far, 114, true)).Tail(far).Build(), true},
+        {"empty member far beyond", TPackBuilder().Plain("a.txt", first).Add(placed("e.txt", {}, 5000, false)).Build(),
+         false},
+        {"deleted empty member far beyond",
+         TPackBuilder().Plain("a.txt", first).Add(placed("", {}, 5000, true)).Build(), false},
+    };
+    WriteFile("src", Repetitive(5000));
+    TFailingStream sourceBytes(TPackBuilder().Compressed("m", Repetitive(3000)).Build());
+    TVoPack source(nullptr);
+    ASSERT_TRUE(source.LoadPackStream(&sourceBytes));
+    const struct Change {
+        const char* what;
+        std::function<bool(TVoPack&)> make;
+    } changes[] = {
+        {"AddFile", [](TVoPack& p) { return p.AddFile("new.txt", "src", true); }},
+        {"AddFileStream",
+         [](TVoPack& p) {
+             std::unique_ptr<TMemoryStream> s(MemoryOf(Random(300, 33)));
+             return p.AddFileStream("new.txt", s.get(), 300, plat::FILETIME{}, true);
+         }},
+        {"AddStored",
+         [](TVoPack& p) {
+             std::unique_ptr<TMemoryStream> s(MemoryOf(Random(300, 34)));
+             TVoFileTable3 info{};
+             info.Size = info.StoredSize = 300;
+             return p.AddStored("new.txt", info, s.get());
+         }},
+        {"AddPack", [&](TVoPack& p) { return p.AddPack("new.txt", &source, "m"); }},
+        {"DelFile",
+         [](TVoPack& p) {
+             char name[VoMaxNameLength + 1] = {};
+             return p.GetFileName(0, name) && p.DelFile(name);
+         }},
+    };
+    TBoxRecorder boxes;
+    for (const Case& c : cases)
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(c.what) + ", " + change.what);
+            WriteFile("p.pak", c.pack);
+            TVoPack pack(nullptr);
+            pack.SetReadOnly(false);
+            ASSERT_TRUE(pack.LoadPack("p.pak"));
+            const int entries = pack.GetFileNum();
+            EXPECT_EQ(change.make(pack), !c.refused);
+            if (c.refused) {
+                EXPECT_EQ(pack.LastResult(), TVoPackResult::prMembersOutsideData);
+                EXPECT_EQ(pack.GetFileNum(), entries);
+            }
+            EXPECT_TRUE(pack.EndPack());
+            if (c.refused) {
+                EXPECT_EQ(ReadFile("p.pak"), c.pack);
+            } else {
+                TVoPack check(nullptr);
+                EXPECT_TRUE(check.LoadPack("p.pak"));
+            }
+        }
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_TRUE(TempFilesLeft().empty());
+}
+
 // A pack whose data area reaches close to 2^31 - 1 bytes (a sparse file).
 TEST_F(VoPackWrite, AdditionsPastTheSignedLimitAreRefusedBeforeWriting) {
     // 16 + DataSize + one entry + CRC leaves 15 bytes: an empty member fits, one byte does not.

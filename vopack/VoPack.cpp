@@ -2,6 +2,7 @@
 // LoadMain, EndPack; the catalogue queries and the stream primitives.
 #include "vopack/VoPack.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -10,6 +11,8 @@
 #include "platform/GlobalBlock.h"
 #include "platform/Platform.h"
 #include "vopack/internal/PackCatalogue.h"
+#include "vopack/internal/PackLayout.h"
+#include "vopack/internal/PackNameIndex.h"
 #include "vopack/internal/PackProgress.h"
 #include "vopack/internal/PackRecords.h"
 #include "vopack/internal/PackResult.h"
@@ -20,6 +23,8 @@ namespace {
 
 // The CRC pass reads the pack through one buffer of this size.
 constexpr int CrcPassBlock = 1048576;
+// The catalogue is read this many entries at a time (1.5 MiB of version-3 entries).
+constexpr int CatalogueBlock = 32768;
 
 // Serials are taken from one counter for the whole process, so no two
 // openings, of one object or of objects at the same address, share a mark.
@@ -46,12 +51,15 @@ TVoPack::TVoPack(TComponent* owner)
       FExternalStream(false),
       FLastCount(0),
       FLastResult(TPackResult::prOk),
-      FOpenSerial(NextSerial()) {}
+      FOpenSerial(NextSerial()),
+      FMembersOutside(false),
+      FNameIndex(new TNameIndex) {}
 
 TVoPack::~TVoPack() {
     if (FPackStream) EndPack();
     delete FFileStream;
     delete FCrcCheck;
+    delete FNameIndex;
 }
 
 void TVoPack::Progress(int percent) {
@@ -128,6 +136,8 @@ bool TVoPack::StartPack(TStream* stream, bool external) {
     }
     FPackPos = VoPackHeaderSize;
     FModified = true;
+    FMembersOutside = false;
+    FNameIndex->Clear();
     FPackOpen = true;
     FExternalStream = external;
     FOpenSerial = NextSerial();
@@ -202,6 +212,7 @@ bool TVoPack::LoadPackStream(TStream* stream) {
 
 bool TVoPack::LoadMain() {
     if (!FPackStream) return Outcome(TPackResult::prNoPack);
+    FNameIndex->Clear();
     const int streamSize = StreamSize();
     unsigned char bytes[VoPackHeaderSize];
     if (streamSize < VoPackHeaderSize || !SeekPack(0) ||
@@ -226,16 +237,25 @@ bool TVoPack::LoadMain() {
     const int catalogueEnd = static_cast<int>(CatalogueEnd(FHeader));
 
     if (FHeader.FileNum > 0) {
+        // Read through a block of CatalogueBlock entries, so that a catalogue
+        // costs its entries alone, not their bytes on disk beside them.
         const int entrySize = EntrySize(version);
-        const int bytesOnDisk = FHeader.FileNum * entrySize;
+        const int perBlock = std::min(FHeader.FileNum, CatalogueBlock);
         FFileTable = AllocCatalogue(FHeader.FileNum);
-        plat::TGlobalBlock raw(plat::GMEM_FIXED, static_cast<plat::SIZE_T>(bytesOnDisk));
+        plat::TGlobalBlock raw(plat::GMEM_FIXED, static_cast<plat::SIZE_T>(perBlock) * entrySize);
         if (!FFileTable || !raw) return refuse(TPackResult::prNoMemory);
-        if (!SeekPack(catalogueStart) || !StreamRead(FPackStream, raw.Data(), bytesOnDisk, &FLastCount))
-            return refuse(TPackResult::prShortRead);
+        if (!SeekPack(catalogueStart)) return refuse(TPackResult::prShortRead);
+        for (int first = 0; first < FHeader.FileNum; first += perBlock) {
+            const int count = std::min(perBlock, FHeader.FileNum - first);
+            if (!StreamRead(FPackStream, raw.Data(), count * entrySize, &FLastCount)) {
+                FPackPos = -1;
+                return refuse(TPackResult::prShortRead);
+            }
+            for (int i = 0; i < count; ++i)
+                ReadEntry(version, raw.As<unsigned char>() + static_cast<std::size_t>(i) * entrySize,
+                          FFileTable[first + i]);
+        }
         FPackPos = catalogueEnd;
-        for (int i = 0; i < FHeader.FileNum; ++i)
-            ReadEntry(version, raw.As<unsigned char>() + static_cast<std::size_t>(i) * entrySize, FFileTable[i]);
     }
     FHeader.Version = VoPackVersion3;
 
@@ -247,6 +267,8 @@ bool TVoPack::LoadMain() {
         if (crc != (stored[0] | (stored[1] << 8))) return refuse(TPackResult::prCrcMismatch);
         FPackPos = catalogueEnd + PackCrcSize;
     }
+    FMembersOutside = false;
+    for (int i = 0; i < FHeader.FileNum && !FMembersOutside; ++i) FMembersOutside = !InDataArea(FHeader, FFileTable[i]);
     FModified = false;
     FPackOpen = true;
     FOpenSerial = NextSerial();
@@ -320,6 +342,7 @@ bool TVoPack::EndPack() {
     }
     const TPackResult written = FModified ? WriteBack() : TPackResult::prOk;
     FreeCatalogue(FFileTable);
+    FNameIndex->Clear();
     if (!FExternalStream) delete FPackStream;
     FPackStream = nullptr;
     FPackName = AnsiString();
@@ -360,7 +383,7 @@ bool TVoPack::GetFileTime(int index, plat::FILETIME* out) {
 
 int TVoPack::CheckFileName(const char* name) {
     if (!FPackStream) return -1;
-    return FindEntry(FFileTable, FHeader.FileNum, name);
+    return FNameIndex->Find(FFileTable, FHeader.FileNum, name);
 }
 
 void TVoPack::MakeFTName(TVoFileTable3& entry, const char* name) { SplitName(entry, name ? name : ""); }

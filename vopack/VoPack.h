@@ -39,6 +39,9 @@
 #include "vopack/VopackExport.h"
 
 class TVoPack;
+namespace vopack::internal {
+class TNameIndex;
+}
 
 // One open member. Belongs to the caller from VofopenComp/Vofopen until
 // Vofclose. L, the readable length, is StoredSize when IsComp is true and
@@ -147,10 +150,17 @@ public:
     // too), to out: for callers that list a catalogue without a lookup per
     // entry. False, out untouched, when Closed, out of range, or out is null.
     bool GetFileEntry(int index, TVoFileTable3* out);
+    // The header and the catalogue as held in memory (version 3, FileNum
+    // entries; null while there is none), for callers that examine a whole
+    // catalogue without a copy. Valid until the next change or EndPack.
+    const TVoPackHeader& Header() const { return FHeader; }
+    const TVoFileTable3* Catalogue() const { return FFileTable; }
     // Index of the first entry whose name equals name, the letters a to z
     // compared without regard to case (cp932 characters compared whole), or
     // -1: Closed, no match, or a name of 26 bytes or more. The empty name
-    // finds the first deleted entry.
+    // finds the first deleted entry. Constant time: the first lookup of an
+    // opened pack indexes its names (one pass over the catalogue; deleted
+    // entries take no room), additions and deletions keep the index current.
     int CheckFileName(const char* name);
     // Fills the entry's Name and Ext from name: the bytes before the first
     // "." (at most 21) and up to 3 after it, zero-padded. Other fields untouched.
@@ -166,21 +176,31 @@ public:
     // Every operation on a handle needs the pack it was opened on still open
     // in this object; otherwise it fails (false, 0) and changes nothing.
 
-    // Opens the member of that name (CheckFileName). Under cmEachFile, when the
-    // entry carries a CRC (IsCrc nonzero), its stored bytes are checked first.
-    // A compressed member is expanded into memory when expand is true;
-    // otherwise its stored bytes are read unchanged. Null, the pack unchanged
-    // and still open, when: Closed; no such entry; the entry's Offset, Size or
-    // StoredSize is negative, its bytes lie beyond the stream's end, or a
-    // compressed Size is one no stream of StoredSize bytes decodes to; the
-    // stored bytes cannot be read whole; the member CRC differs (with the
-    // damage box); the decoder flags the stream as damaged or it gives fewer
-    // than Size bytes; memory cannot be had.
+    // Opens the entry CheckFileName gives for name, whatever its Name field
+    // holds: a member added as ".hidden" (an empty Name, read back as ".hid")
+    // and, for the empty name, the first deleted entry, whose stored bytes
+    // are still in place. Under cmEachFile, when the entry carries a CRC
+    // (IsCrc nonzero), its stored bytes are checked first. A compressed
+    // member is expanded into memory when expand is true; otherwise its
+    // stored bytes are read unchanged. Null, the pack unchanged and still
+    // open, with LastResult:
+    //   prNoPack          Closed
+    //   prNotFound        no such entry
+    //   prMemberNegative  the entry's Offset, Size or StoredSize is negative
+    //   prBadMember       a plain entry whose StoredSize differs from its Size
+    //   prMemberOutside   its stored bytes lie beyond the stream's end
+    //   prImpossibleSize  a compressed Size no stream of StoredSize bytes decodes to
+    //   prShortRead       the stored bytes cannot be read whole
+    //   prCrcMismatch     the member CRC differs (with the damage box)
+    //   prDamagedStream   the decoder flags the stream, or it gives fewer than Size bytes
+    //   prNoMemory        memory cannot be had
     VoFILE* VofopenComp(const char* name, bool expand);
     // VofopenComp of the entry at index rather than by name, so that a caller
     // going through the catalogue in order costs no lookup per member (and
     // reaches an entry whose name an earlier one shares). Null as VofopenComp,
-    // and for an index out of range or a deleted entry (prNotFound).
+    // and for an index out of range or an entry that reads back as the empty
+    // name, a deleted one (prNotFound). An entry with an empty Name and an
+    // Ext (".hid") opens.
     VoFILE* VofopenCompAt(int index, bool expand);
     // VofopenComp with expand true.
     VoFILE* Vofopen(const char* name);
@@ -246,7 +266,13 @@ public:
 
     // ---- Adding and deleting members --------------------------------------
     // All need a writable pack open (ReadOnly false when it was opened):
-    // otherwise false at once, nothing shown (prReadOnly, prNoPack). A new
+    // otherwise false at once, nothing shown (prReadOnly, prNoPack). They
+    // write at 16 + DataSize (members, then EndPack the catalogue), so a
+    // loaded pack with an entry, deleted or not, whose stored bytes lie
+    // outside the data area (16 .. 16 + DataSize) refuses every one of them
+    // (AddFile, AddFileStream, AddStored, AddPack, DelFile) before anything
+    // is written, nothing shown (prMembersOutsideData); an entry with no
+    // stored bytes never counts. Such a pack still lists and reads. A new
     // name must be at most 25 bytes and match no entry (ASCII case ignored;
     // the empty name matches a deleted entry). An addition appends the
     // member's stored bytes at 16 + DataSize, pads them with zeros to a
@@ -267,9 +293,9 @@ public:
     //   "テンポラリファイルが作れません。"       no free temporary name (prNoTempName)
     //   "ファイル" + temp + "が開けません。"    the temporary file cannot be made or reopened (prTempFile)
     // and so is a class-library exception from the file's streams. A file
-    // that shrinks while it is read, a full disk, a file too large and no
-    // memory fail with no box (prShortRead, prShortWrite, prTooLarge,
-    // prNoMemory).
+    // that shrinks while it is read, a full disk, a file too large, no
+    // memory and a pack with members outside its data area fail with no box
+    // (prShortRead, prShortWrite, prTooLarge, prNoMemory, prMembersOutsideData).
     bool AddFile(const char* name, const char* path, bool compress);
     // Adds size bytes of source, read from its position, as the member name,
     // with the given last-write time: the same member, byte for byte, as
@@ -299,8 +325,10 @@ public:
     // source's damage box) or read whole.
     bool AddPack(const char* name, TVoPack* source, const char* sourceName);
     // Deletes the member: its Name and Ext become zero in the catalogue;
-    // FileNum, DataSize and its bytes stay. False (prNotFound) when no entry
-    // has that name.
+    // FileNum, DataSize and its bytes stay. False when no entry has that name
+    // (prNotFound), and as every change (prReadOnly, prNoPack,
+    // prMembersOutsideData). The empty name finds the first deleted entry,
+    // which stays as it is (true).
     bool DelFile(const char* name);
 
     // ---- Component face -----------------------------------------------------
@@ -370,7 +398,13 @@ private:
     int FLastCount;
     TVoPackResult FLastResult;
     std::uint64_t FOpenSerial;  // the mark handles carry; new for every open and close
-
+    // Some entry's stored bytes lie outside the data area, where additions
+    // and the catalogue are written: every change is refused. Set when a
+    // pack is loaded; a change never moves bytes out of the data area.
+    bool FMembersOutside;
+    // Lookups by name: the catalogue's names by hash, built on the first
+    // lookup and kept current by additions and deletions.
+    vopack::internal::TNameIndex* FNameIndex;
 
     void Progress(int percent);
     void ShowDamage();
@@ -393,6 +427,7 @@ private:
     TVoPackResult AppendStream(TVoFileTable3& entry, TStream* source, bool compress);
     template <class TRead>
     TVoPackResult CopyBlocks(TStream* dest, int size, std::uint16_t& crc, TRead&& read);
+    VoFILE* OpenEntry(int index, bool expand);
     TVoPackResult CheckMemberCrc(const VoFILE& handle, const TVoFileTable3& entry);
     TVoPackResult ExpandMember(VoFILE& handle);
 };

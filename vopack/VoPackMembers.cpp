@@ -10,6 +10,7 @@
 #include "vopack/OstrelDecode.h"
 #include "vopack/VoPack.h"
 #include "vopack/internal/OstrelPump.h"
+#include "vopack/internal/PackCatalogue.h"
 #include "vopack/internal/PackProgress.h"
 #include "vopack/internal/PackRecords.h"
 
@@ -78,12 +79,14 @@ VoFILE* TVoPack::VofopenComp(const char* name, bool expand) {
         Outcome(TPackResult::prNoPack);
         return nullptr;
     }
+    // Whatever entry the lookup gives opens, whatever its Name field holds:
+    // ".hid" (an empty Name) and, for the empty name, the first deleted entry.
     const int index = CheckFileName(name);
     if (index < 0) {
         Outcome(TPackResult::prNotFound);
         return nullptr;
     }
-    return VofopenCompAt(index, expand);
+    return OpenEntry(index, expand);
 }
 
 VoFILE* TVoPack::VofopenCompAt(int index, bool expand) {
@@ -91,10 +94,14 @@ VoFILE* TVoPack::VofopenCompAt(int index, bool expand) {
         Outcome(TPackResult::prNoPack);
         return nullptr;
     }
-    if (index < 0 || index >= FHeader.FileNum || FFileTable[index].Name[0] == 0) {
+    if (index < 0 || index >= FHeader.FileNum || ReadsBackEmpty(FFileTable[index])) {
         Outcome(TPackResult::prNotFound);
         return nullptr;
     }
+    return OpenEntry(index, expand);
+}
+
+VoFILE* TVoPack::OpenEntry(int index, bool expand) {
     const TVoFileTable3& entry = FFileTable[index];
     if (const TPackResult r = CheckMember(entry, StreamSize()); r != TPackResult::prOk) {
         Outcome(r);

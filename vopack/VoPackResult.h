@@ -27,5 +27,7 @@ enum class TVoPackResult {
     prTempFile,           // the temporary file cannot be created or opened again
     prShortWrite,         // a stream took fewer bytes than given, or could not be positioned for writing
     prSamePack,           // AddPack with the pack object as its own source
-    prBadMember,          // AddStored with sizes that no member can have
+    prBadMember,          // sizes no member can have: AddStored's, or a plain entry whose StoredSize is not its Size
+    // A change refused: an entry's stored bytes lie outside the data area, where changes write.
+    prMembersOutsideData,
 };

@@ -15,6 +15,7 @@
 #include "vopack/VoPack.h"
 #include "vopack/internal/OstrelPump.h"
 #include "vopack/internal/PackCatalogue.h"
+#include "vopack/internal/PackNameIndex.h"
 #include "vopack/internal/PackProgress.h"
 #include "vopack/internal/PackRecords.h"
 
@@ -183,6 +184,9 @@ bool TVoPack::MakeTempFile(char* name) {
 TPackResult TVoPack::CanChange() const {
     if (FReadOnly) return TPackResult::prReadOnly;
     if (!FPackStream) return TPackResult::prNoPack;
+    // An addition writes at 16 + DataSize and EndPack the catalogue there:
+    // over the bytes of a member that lies beyond.
+    if (FMembersOutside) return TPackResult::prMembersOutsideData;
     return TPackResult::prOk;
 }
 
@@ -220,6 +224,7 @@ TPackResult TVoPack::FinishMember(TVoFileTable3& entry) {
     if (!AppendEntry(FFileTable, FHeader.FileNum, entry)) return TPackResult::prNoMemory;
     FHeader.DataSize += padded;
     FHeader.FileNum += 1;
+    FNameIndex->Added(FFileTable, FHeader.FileNum - 1);
     return TPackResult::prOk;
 }
 
@@ -476,6 +481,7 @@ bool TVoPack::DelFile(const char* name) {
     if (const TPackResult r = CanChange(); r != TPackResult::prOk) return Outcome(r);
     const int index = CheckFileName(name);
     if (index < 0) return Outcome(TPackResult::prNotFound);
+    FNameIndex->Deleting(FFileTable, index);
     std::memset(FFileTable[index].Name, 0, sizeof FFileTable[index].Name);
     std::memset(FFileTable[index].Ext, 0, sizeof FFileTable[index].Ext);
     FModified = true;

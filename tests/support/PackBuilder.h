@@ -53,6 +53,10 @@ struct TMemberSpec {
     std::uint16_t Crc = 0;
     plat::FILETIME Time{0x11223344u, 0x01D00000u};
     bool Deleted = false;  // Name and Ext all zero
+    // When not negative: the entry's Offset as given, and its stored bytes
+    // left out of the data area (place them with Tail, or leave them to lie
+    // in whatever the Offset points at).
+    std::int32_t Offset = -1;
 };
 
 class TPackBuilder {
@@ -82,13 +86,19 @@ public:
         FMagic = magic;
         return *this;
     }
+    // Bytes after the catalogue (and the pack CRC of version 3).
+    TPackBuilder& Tail(const Bytes& bytes) {
+        FTail.insert(FTail.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
 
     static int EntrySize(std::uint16_t version) { return version == 0x0100 ? 32 : version == 0x0200 ? 40 : 48; }
 
     // Offsets of the parts in the built pack.
     std::size_t MemberOffset(std::size_t i) const {
         std::size_t at = 16;
-        for (std::size_t k = 0; k < i; ++k) at += Padded(FMembers[k].Stored.size());
+        for (std::size_t k = 0; k < i; ++k)
+            if (FMembers[k].Offset < 0) at += Padded(FMembers[k].Stored.size());
         return at;
     }
     std::size_t CatalogueOffset() const { return MemberOffset(FMembers.size()); }
@@ -99,6 +109,10 @@ public:
         Put16(out, 6, FVersion);
         std::vector<std::int32_t> offsets;
         for (const TMemberSpec& m : FMembers) {
+            if (m.Offset >= 0) {
+                offsets.push_back(m.Offset);
+                continue;
+            }
             offsets.push_back(static_cast<std::int32_t>(out.size() - 16));
             out.insert(out.end(), m.Stored.begin(), m.Stored.end());
             out.resize(16 + Padded(out.size() - 16), 0);
@@ -137,6 +151,7 @@ public:
             out.push_back(static_cast<unsigned char>(crc));
             out.push_back(static_cast<unsigned char>(crc >> 8));
         }
+        out.insert(out.end(), FTail.begin(), FTail.end());
         return out;
     }
 
@@ -146,6 +161,7 @@ private:
     std::uint16_t FVersion;
     std::string FMagic = "VoPack";
     std::vector<TMemberSpec> FMembers;
+    Bytes FTail;
 };
 
 }  // namespace packtest

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# OutputSafety.sh TOOL WORK CASE: how the vopack tool treats the files around
-# its output on POSIX systems (links, FIFOs, devices, signals, permissions).
-# Each CASE runs in a fresh WORK folder; a failed check exits non-zero.
+# OutputSafety.sh TOOL WORK CASE [SHIM]: how the vopack tool treats the files
+# around its output on POSIX systems (links, FIFOs, devices, signals,
+# permissions, file systems without hard links: SHIM is NoHardLinks.cpp's
+# module). Each CASE runs in a fresh WORK folder; a failed check exits
+# non-zero.
 set -u
-tool=$1 work=$2 case=$3
+tool=$1 work=$2 case=$3 shim=${4:-}
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -115,6 +117,47 @@ modes)
   (umask 027 && "$tool" compress in.txt new027) || fail "compress under umask 027"
   [[ $(stat -c %a new027) == 640 ]] || fail "new file under umask 027: mode $(stat -c %a new027)"
   no_temps
+  ;;
+folder-link)
+  # -C names its folder through a link: followed, as tar -C and unzip -d
+  # follow it; links inside the folder are still never written through, and
+  # a link to nothing is no folder.
+  printf member > m.txt
+  "$tool" create -q p.pak m.txt || fail "cannot make p.pak"
+  mkdir real && ln -s real linkdir
+  expect 0 extract p.pak -C linkdir
+  [[ -L linkdir && $(cat real/m.txt) == member ]] || fail "not extracted through the link"
+  printf victim > victim
+  rm real/m.txt && ln -s ../victim real/m.txt
+  expect 1 extract --force p.pak -C linkdir
+  [[ $err == *"not a regular file"* && $(cat victim) == victim ]] || fail "written through a link inside DIR: $err"
+  ln -s nowhere dangling
+  expect 1 extract p.pak -C dangling
+  [[ ! -e nowhere ]] || fail "a link to nothing was followed"
+  no_temps; (cd real && no_temps)
+  ;;
+no-hard-links)
+  # Without --force a file is committed so that nothing existing is replaced:
+  # link(2) where there are hard links; on FAT and exFAT, where link fails
+  # with EPERM, renameat2(RENAME_NOREPLACE); where that fails too (FUSE), an
+  # exclusive claim of the name. The shim takes link (and renameat2) away,
+  # and with "plant" puts a file under the name just before the commit.
+  [[ -n $shim ]] || fail "no shim given"
+  # The shim is preloaded before the sanitizer's runtime, which then must not object.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+  printf member > m.txt
+  "$tool" create -q p.pak m.txt || fail "cannot make p.pak"
+  for modes in none rename2; do
+    rm -rf out
+    NO_HARD_LINKS=$modes LD_PRELOAD=$shim expect 0 extract p.pak -C out
+    [[ $(cat out/m.txt) == member ]] || fail "$modes: not extracted"
+    rm out/m.txt
+    NO_HARD_LINKS=$modes,plant LD_PRELOAD=$shim expect 1 extract p.pak -C out
+    [[ $err == *"exists"* && $(cat out/m.txt) == planted ]] || fail "$modes: a file that appeared was replaced: $err"
+    NO_HARD_LINKS=$modes LD_PRELOAD=$shim expect 0 extract --force p.pak -C out
+    [[ $(cat out/m.txt) == member ]] || fail "$modes: --force did not replace"
+    (cd out && no_temps)
+  done
   ;;
 *)
   fail "unknown case $case"

@@ -80,6 +80,76 @@ unwritable-cwd)
     fail "create or add from an unwritable folder failed"
   "$tool" test -q new.pak || fail "new.pak unsound"
   ;;
+read-only)
+  # A pack the user may not write is not changed by any command, though its
+  # folder would let the rename replace it. Root may write anything, so the
+  # commands then run as nobody, in a folder of nobody's.
+  as=()
+  if [[ $(id -u) == 0 ]]; then
+    command -v setpriv >/dev/null || { echo "no setpriv to run as an ordinary user: skipped"; exit 77; }
+    as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    "${as[@]}" test -x "$tool" || { echo "nobody cannot run $tool: skipped"; exit 77; }
+  fi
+  mkdir mine; cp small.txt mine/; cd mine || fail "no folder"
+  printf b > b.txt
+  [[ $(id -u) == 0 ]] && chown -R 65534:65534 .
+  "${as[@]}" "$tool" create -q p.pak small.txt || fail "cannot make p.pak"
+  "${as[@]}" "$tool" create -q other.pak b.txt || fail "cannot make other.pak"
+  chmod 444 p.pak && cp -p p.pak p.orig
+  for command in "add p.pak b.txt" "delete p.pak small.txt" "copy other.pak b.txt p.pak" "create --force p.pak b.txt"; do
+    # shellcheck disable=SC2086
+    "${as[@]}" "$tool" $command -q 2>err.txt && fail "$command changed a read-only pack"
+    grep -q "cannot write: p.pak: Permission denied" err.txt || fail "$command: no clear message: $(cat err.txt)"
+    cmp -s p.pak p.orig || fail "$command: p.pak changed"
+    [[ $(stat -c %a p.pak) == 444 ]] || fail "$command: mode $(stat -c %a p.pak)"
+    no_temps
+  done
+  chmod 644 p.pak
+  "${as[@]}" "$tool" add -q p.pak b.txt || fail "add to a writable pack failed"
+  ;;
+early-limit)
+  # A pack that cannot take the new members (each at least its 48-byte
+  # entry, a non-empty one also a 16-byte block) is refused before its copy
+  # is written. The pack: 2 GiB less 66 bytes of data area, sparse, so an
+  # empty member fits exactly. Under a 1 MiB file size limit a run that
+  # starts copying fails with "File too large" instead.
+  # Version 3, DataSize 0x7FFFFFBD (2^31 - 1 - 16 - 48 - 2), FileNum 0.
+  data=$(( 0x7FFFFFBD ))
+  printf 'VoPack\x00\x03\xbd\xff\xff\x7f\x00\x00\x00\x00' > limit.pak
+  truncate -s $((16 + data + 2)) limit.pak 2>/dev/null || { echo "no sparse files here: skipped"; exit 77; }
+  : > empty1.dat; : > empty2.dat; printf x > one.txt
+  while IFS='|' read -r files expected; do
+    # shellcheck disable=SC2086
+    (ulimit -f 1024; "$tool" add -q --crc-mode none limit.pak $files) 2>err.txt && fail "add $files succeeded"
+    grep -q "$expected" err.txt || fail "add $files: expected \"$expected\": $(cat err.txt)"
+    [[ $(stat -c %s limit.pak) == $((16 + data + 2)) ]] || fail "limit.pak changed"
+    no_temps
+  done <<'EOF_CASES'
+empty1.dat|File too large
+one.txt|the pack would reach 2 GiB: limit.pak
+empty1.dat empty2.dat|the pack would reach 2 GiB: limit.pak
+EOF_CASES
+  ;;
+create-link)
+  # A link to an existing file counts as that file: create replaces it only
+  # with --force, and then through the link, which stays (as OUTPUT of
+  # compress is written). A link to nothing is refused: creating through it
+  # would make a file wherever the link says, which nobody asked for.
+  printf notes > notes.txt
+  ln -s old.pak link.pak; ln -s notes.txt notes.pak; ln -s missing.pak dangling.pak
+  for target in link.pak notes.pak; do
+    "$tool" create -q "$target" small.txt 2>err.txt && fail "create over $target without --force"
+    grep -q "exists (--force replaces it): $target" err.txt || fail "no clear message: $(cat err.txt)"
+  done
+  unchanged; [[ $(cat notes.txt) == notes ]] || fail "notes.txt changed"
+  "$tool" create -q dangling.pak small.txt 2>err.txt && fail "create through a link to nothing"
+  grep -q "cannot create: dangling.pak" err.txt || fail "no clear message: $(cat err.txt)"
+  [[ -L dangling.pak && ! -e missing.pak ]] || fail "the link to nothing was followed or replaced"
+  "$tool" create -q --force link.pak big.txt || fail "create --force through a link failed"
+  [[ -L link.pak ]] || fail "the link was replaced"
+  "$tool" list -q old.pak | grep -q big.txt || fail "old.pak does not hold the new pack"
+  no_temps
+  ;;
 *) fail "unknown case $case" ;;
 esac
 exit 0

@@ -1,7 +1,6 @@
 // vopack cat PACK MEMBER: the member's bytes on standard output, streamed.
-#include <cstdio>
-
 #include "ToolCommands.h"
+#include "ToolFiles.h"
 #include "ToolNames.h"
 #include "ToolPack.h"
 #include "VopackToolTexts.h"
@@ -15,15 +14,11 @@ int RunCat(const TOptions& options) {
     if (!reader.Open(path, options.CrcMode)) return ExitFailure;
     std::string name;
     if (MemberNameFromUtf8(options.Arguments[1], name) != TNameProblem::npNone) name.clear();
-    for (const TMemberInfo& m : reader.Members()) {
-        if (m.Deleted || name.empty() || !SameMemberName(m.Name, name)) continue;
-        const TMemberResult result = reader.Stream(m, options.CrcMode == cmEachFile, [](const unsigned char* data, int count) {
-            return std::fwrite(data, 1, static_cast<std::size_t>(count), stdout) == static_cast<std::size_t>(count);
-        });
-        if (result == TMemberResult::mrSinkFailed) {
-            ReportError(texts::CannotWrite, texts::StandardOutput);
-            return ExitFailure;
-        }
+    for (int i = 0; i < reader.MemberCount() && !name.empty(); ++i) {
+        const TMemberInfo m = reader.Member(i);
+        if (m.Deleted || !SameMemberName(m.Name, name)) continue;
+        const TMemberResult result = reader.Stream(m, options.CrcMode == cmEachFile, WriteStandardOutput);
+        if (result == TMemberResult::mrSinkFailed) return ExitFailure;  // said, with the reason, by the write
         if (result != TMemberResult::mrOk) {
             ReportError(MemberResultText(result), path + ": " + DisplayName(m.Name));
             return ExitFailure;

@@ -15,16 +15,20 @@ int RunCopy(const TOptions& options) {
     TProgress progress(!options.Quiet);
     TPackReader from(progress);
     if (!from.Open(a[0], options.CrcMode)) return ExitFailure;
+    // The member lookups by name find: never a deleted or hidden entry.
     std::string wanted;
-    const TMemberInfo* member = nullptr;
-    if (MemberNameFromUtf8(a[1], wanted) == TNameProblem::npNone)
-        for (const TMemberInfo& m : from.Members())
-            if (!m.Deleted && !m.Shadowed && SameMemberName(m.Name, wanted)) {
-                member = &m;
-                break;
-            }
-    if (!member) {
+    const int index =
+        MemberNameFromUtf8(a[1], wanted) == TNameProblem::npNone ? from.Pack().CheckFileName(wanted.c_str()) : -1;
+    if (index < 0) {
         ReportError(texts::NoSuchMember, a[1]);
+        return ExitFailure;
+    }
+    const TMemberInfo member = from.Member(index);
+    const std::string source = a[0] + ": " + DisplayName(member.Name);
+    using vopack::internal::TLayoutFault;
+    if (member.Layout == TLayoutFault::lfOverlap || member.Layout == TLayoutFault::lfPlainSizes) {
+        ReportError(member.Layout == TLayoutFault::lfOverlap ? texts::MemberSharesBytes : texts::MemberPlainSizes,
+                    source);
         return ExitFailure;
     }
     TPackWriter to(progress);
@@ -33,11 +37,21 @@ int RunCopy(const TOptions& options) {
     // A NEW_NAME is checked as a file's name would be; the member's own name
     // only for being taken, by the pack.
     std::vector<TNewMember> planned;
-    if (a.size() > 3 && !PlanMembers({a[2]}, a[3], to.Names(), planned)) return ExitFailure;
-    const std::string name = a.size() > 3 ? planned[0].Name : member->Name;
-    // The source's member CRC is checked by the pack under --crc-mode each.
-    from.Pack().SetCrcMode(options.CrcMode == cmEachFile ? cmEachFile : cmNon);
-    if (!to.CopyFrom(from.Pack(), member->Name, name)) return ExitFailure;
+    if (a.size() > 3 &&
+        !PlanMembers({a[2]}, a[3], [&](const std::string& n) { return to.TakenBy(n); }, planned))
+        return ExitFailure;
+    const std::string name = a.size() > 3 ? planned[0].Name : member.Name;
+    // The copy computes the CRC of the bytes it moves; checked against the
+    // source entry's below, whatever the mode, so that damaged bytes never
+    // get a fresh, valid CRC (and a refusal names the source).
+    from.Pack().SetCrcMode(cmNon);
+    if (!to.CopyFrom(from.Pack(), member.Name, name)) return ExitFailure;
+    TVoFileTable3 copied{};
+    if (member.HasCrc && (!to.LastEntry(copied) || copied.Crc != member.Crc)) {
+        progress.Finish();
+        ReportError(texts::MemberCrcMismatch, source);
+        return ExitFailure;
+    }
     return to.Finish() ? ExitOk : ExitFailure;
 }
 

@@ -11,7 +11,7 @@ namespace vopacktool {
 int RunCreate(const TOptions& options) {
     const std::string& path = options.Arguments[0];
     std::vector<TNewMember> members;
-    if (!PlanMembers({options.Arguments.begin() + 1, options.Arguments.end()}, options.Name, {}, members))
+    if (!PlanMembers({options.Arguments.begin() + 1, options.Arguments.end()}, options.Name, nullptr, members))
         return ExitFailure;
     TProgress progress(!options.Quiet);
     TPackWriter writer(progress);

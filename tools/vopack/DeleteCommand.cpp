@@ -11,19 +11,14 @@ int RunDelete(const TOptions& options) {
     TProgress progress(!options.Quiet);
     TPackWriter writer(progress);
     if (!writer.Edit(path, options.CrcMode)) return ExitFailure;
-    std::vector<TMemberInfo> members;
-    const std::vector<std::string> names = writer.Names();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        TMemberInfo m;
-        m.Index = static_cast<int>(i);
-        m.Name = names[i];
-        m.Deleted = names[i].empty();
-        members.push_back(m);
-    }
     std::vector<bool> chosen;
-    if (!SelectMembers(members, {options.Arguments.begin() + 1, options.Arguments.end()}, chosen)) return ExitFailure;
-    for (const TMemberInfo& m : members)
-        if (chosen[static_cast<std::size_t>(m.Index)] && !writer.Delete(m.Name)) return ExitFailure;
+    if (!SelectMembers(writer.MemberCount(), [&](int i) { return writer.NameAt(i); },
+                       {options.Arguments.begin() + 1, options.Arguments.end()}, chosen))
+        return ExitFailure;
+    // Deleted by name, each finds the first entry that still has it: a name
+    // chosen twice (an entry and the one it hides) deletes both in turn.
+    for (int i = 0; i < writer.MemberCount(); ++i)
+        if (chosen[static_cast<std::size_t>(i)] && !writer.Delete(writer.NameAt(i))) return ExitFailure;
     return writer.Finish() ? ExitOk : ExitFailure;
 }
 

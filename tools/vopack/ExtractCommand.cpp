@@ -15,9 +15,11 @@ namespace vopacktool {
 
 namespace {
 
+// DIR as the user named it: a link to a folder is followed, as tar -C and
+// unzip -d follow it (members are still never written through links in it).
 bool PrepareFolder(const std::string& folder) {
     if (folder.empty()) return true;
-    switch (InspectPath(folder)) {
+    switch (InspectPath(folder, true)) {
         case TPathKind::pkFolder: return true;
         case TPathKind::pkAbsent: return MakeFolder(folder);
         default: break;
@@ -34,21 +36,29 @@ int RunExtract(const TOptions& options) {
     const std::string& path = options.Arguments[0];
     if (!reader.Open(path, options.CrcMode)) return ExitFailure;
     std::vector<bool> chosen;
-    bool ok = SelectMembers(reader.Members(), {options.Arguments.begin() + 1, options.Arguments.end()}, chosen);
+    bool ok = SelectMembers(
+        reader.MemberCount(), [&](int i) { return reader.Member(i).Name; },
+        {options.Arguments.begin() + 1, options.Arguments.end()}, chosen);
     if (!PrepareFolder(options.Directory)) return ExitFailure;
     const std::string prefix = options.Directory.empty() ? std::string() : options.Directory + PathSeparator;
 
     std::int64_t total = 0;
-    for (const TMemberInfo& m : reader.Members())
-        if (chosen[static_cast<std::size_t>(m.Index)]) total += m.Size;
+    for (int i = 0; i < reader.MemberCount(); ++i)
+        if (chosen[static_cast<std::size_t>(i)]) total += reader.Member(i).Size;
     progress.Start("extracting", total);
     const auto fail = [&](const char* what, const std::string& detail) {
         progress.Finish();
         ReportError(what, detail);
         ok = false;
     };
-    for (const TMemberInfo& m : reader.Members()) {
-        if (!chosen[static_cast<std::size_t>(m.Index)]) continue;
+    for (int i = 0; i < reader.MemberCount(); ++i) {
+        if (!chosen[static_cast<std::size_t>(i)]) continue;
+        const TMemberInfo m = reader.Member(i);
+        // Its file would be the earlier member's: report it, leave that file be.
+        if (m.Shadowed) {
+            fail(texts::HiddenMember, path + ": " + DisplayName(m.Name));
+            continue;
+        }
         const std::string name = ExtractionName(m.Name, NativeWindowsRules);
         if (name.empty()) {
             fail(texts::RefusedName, DisplayName(m.Name));

@@ -76,7 +76,8 @@ int RunList(const TOptions& options) {
     long long stored = 0;
     int count = 0;
     if (!options.Json) std::printf("%12s %12s  %-10s  %-20s  %s\n", "Size", "Stored", "Method", "Time (UTC)", "Name");
-    for (const TMemberInfo& m : reader.Members()) {
+    for (int i = 0; i < reader.MemberCount(); ++i) {
+        const TMemberInfo m = reader.Member(i);
         if (m.Deleted && !options.All) continue;
         if (options.Json) {
             PrintJson(m);

@@ -7,30 +7,36 @@
 
 namespace vopacktool {
 
-bool SelectMembers(const std::vector<TMemberInfo>& members, const std::vector<std::string>& patterns,
-                   std::vector<bool>& chosen) {
-    chosen.assign(members.size(), patterns.empty());
-    for (std::size_t i = 0; i < members.size(); ++i)
-        if (members[i].Deleted) chosen[i] = false;
+bool SelectMembers(int count, const std::function<std::string(int)>& nameOf,
+                   const std::vector<std::string>& patterns, std::vector<bool>& chosen) {
+    const auto size = static_cast<std::size_t>(count);
+    chosen.assign(size, false);
     bool allMatched = true;
-    for (const std::string& pattern : patterns) {
-        std::string cp932;
-        const bool convertible = Utf8ToCp932(pattern, cp932);
-        bool matched = false;
-        for (std::size_t i = 0; i < members.size(); ++i) {
-            const TMemberInfo& m = members[i];
-            if (m.Deleted) continue;
-            const std::string shown = DisplayName(m.Name);
-            const bool escaped = shown != Cp932ToUtf8(m.Name);
-            if ((convertible && MatchesMember(cp932, m.Name)) || (escaped && MatchesMember(pattern, shown))) {
-                chosen[i] = true;
-                matched = true;
+    if (patterns.empty()) {
+        for (int i = 0; i < count; ++i) chosen[static_cast<std::size_t>(i)] = !nameOf(i).empty();
+        return true;
+    }
+    std::vector<bool> matchedBy(patterns.size(), false);
+    std::vector<std::string> cp932(patterns.size());
+    std::vector<bool> convertible(patterns.size());
+    for (std::size_t p = 0; p < patterns.size(); ++p) convertible[p] = Utf8ToCp932(patterns[p], cp932[p]);
+    // One pass over the catalogue, each name made and shown once.
+    for (int i = 0; i < count; ++i) {
+        const std::string name = nameOf(i);
+        if (name.empty()) continue;
+        const std::string shown = DisplayName(name);
+        const bool escaped = shown != Cp932ToUtf8(name);
+        for (std::size_t p = 0; p < patterns.size(); ++p) {
+            if ((convertible[p] && MatchesMember(cp932[p], name)) || (escaped && MatchesMember(patterns[p], shown))) {
+                chosen[static_cast<std::size_t>(i)] = true;
+                matchedBy[p] = true;
             }
         }
-        if (!matched) {
-            ReportError(texts::NoSuchMember, pattern);
-            allMatched = false;
-        }
+    }
+    for (std::size_t p = 0; p < patterns.size(); ++p) {
+        if (matchedBy[p]) continue;
+        ReportError(texts::NoSuchMember, patterns[p]);
+        allMatched = false;
     }
     return allMatched;
 }

@@ -3,17 +3,17 @@
 // for names shown escaped, against the escaped form.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "ToolPack.h"
-
 namespace vopacktool {
 
-// One flag per catalogue entry (deleted entries never chosen). No patterns
-// choose every member. Patterns that choose nothing are reported (and make
-// the result false); the members the others chose stay chosen.
-bool SelectMembers(const std::vector<TMemberInfo>& members, const std::vector<std::string>& patterns,
-                   std::vector<bool>& chosen);
+// One flag for each of count catalogue entries, whose names nameOf gives
+// (cp932 as read back; empty for a deleted entry, which is never chosen). No
+// patterns choose every member. Patterns that choose nothing are reported
+// (and make the result false); the members the others chose stay chosen.
+bool SelectMembers(int count, const std::function<std::string(int)>& nameOf,
+                   const std::vector<std::string>& patterns, std::vector<bool>& chosen);
 
 }  // namespace vopacktool

@@ -8,16 +8,14 @@
 
 namespace vopacktool {
 
-bool PlanMembers(const std::vector<std::string>& files, const std::string& nameOption,
-                 const std::vector<std::string>& existing, std::vector<TNewMember>& members) {
+bool PlanMembers(const std::vector<std::string>& files, const std::string& nameOption, const TTakenBy& takenBy,
+                 std::vector<TNewMember>& members) {
     members.clear();
     if (!nameOption.empty() && files.size() != 1) {
         ReportError(texts::NameNeedsOneFile, nameOption);
         return false;
     }
-    std::map<std::string, std::string> taken;  // key -> what took it, for the message
-    for (const std::string& name : existing)
-        if (!name.empty()) taken.emplace(MemberLookupKey(name), DisplayName(name));
+    std::map<std::string, std::string> taken;  // key -> the file that took it, for the message
     bool ok = true;
     for (const std::string& path : files) {
         const std::string utf8 = nameOption.empty() ? BaseName(path) : nameOption;
@@ -25,6 +23,12 @@ bool PlanMembers(const std::vector<std::string>& files, const std::string& nameO
         const TNameProblem problem = MemberNameFromUtf8(utf8, member.Name);
         if (problem != TNameProblem::npNone) {
             ReportError(texts::BadMemberName, utf8 + ": " + NameProblemText(problem));
+            ok = false;
+            continue;
+        }
+        const std::string inPack = takenBy ? takenBy(member.Name) : std::string();
+        if (!inPack.empty()) {
+            ReportError(texts::NameTaken, utf8 + " (as " + DisplayName(inPack) + ")");
             ok = false;
             continue;
         }

@@ -20,10 +20,17 @@ int RunTest(const TOptions& options) {
         sound = false;
     }
     std::int64_t total = 0;
-    for (const TMemberInfo& m : reader.Members()) total += m.Size;
+    for (int i = 0; i < reader.MemberCount(); ++i) total += reader.Member(i).Size;
     progress.Start("testing", total);
-    for (const TMemberInfo& m : reader.Members()) {
+    for (int i = 0; i < reader.MemberCount(); ++i) {
+        const TMemberInfo m = reader.Member(i);
         if (m.Deleted) continue;
+        // Bytes outside the data area still read; a change would write over them.
+        if (m.Layout == vopack::internal::TLayoutFault::lfOutsideData) {
+            sound = false;
+            progress.Finish();
+            ReportError(texts::MemberOutsideData, path + ": " + DisplayName(m.Name));
+        }
         const TMemberResult result = reader.Stream(m, true, [](const unsigned char*, int) { return true; });
         if (result == TMemberResult::mrOk) continue;
         sound = false;

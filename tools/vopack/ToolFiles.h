@@ -52,8 +52,10 @@ bool StandardErrorIsTerminal();
 int TerminalColumns();
 
 enum class TPathKind { pkAbsent, pkRegular, pkFolder, pkOther, pkUnknown };
-// What a path names, links not followed (a link is pkOther).
-TPathKind InspectPath(const std::string& path);
+// What a path names. A symbolic link is pkOther, unless followLinks: then it
+// is what it points to, and a link to nothing is still pkOther (something is
+// in the way), never pkAbsent.
+TPathKind InspectPath(const std::string& path, bool followLinks = false);
 // Creates a folder (its parent must exist); false, reported, on failure.
 bool MakeFolder(const std::string& path);
 // The separator of paths the tool builds.
@@ -63,9 +65,15 @@ inline constexpr char PathSeparator = '\\';
 inline constexpr char PathSeparator = '/';
 #endif
 
-// Flushes standard output; false, reported, when anything written to it was
-// lost (a full disk, a closed pipe).
+// Standard output. Bytes lost on it (a full disk, a closed pipe) make these
+// false, reported once with the system's reason however many writes and
+// flushes meet the failure afterwards.
+bool WriteStandardOutput(const unsigned char* data, int count);
 bool FlushStandardOutput();
+
+// The latest time a file time may give: FILETIME values from 2^63 up are
+// refused by Windows, so a member time beyond is taken as this one.
+inline constexpr std::uint64_t MaxFileTime = 0x7FFFFFFFFFFFFFFFull;
 
 // A regular file opened for reading, with its size (below 2 GiB). Anything
 // else (a directory, a FIFO, a device) is refused without waiting on it.
@@ -79,6 +87,15 @@ public:
     // False, reported, when the file cannot be opened, is not a regular file,
     // or is too large.
     bool Open(const std::string& path);
+    // Opens a pack that is to be replaced by a changed one: refused ("cannot
+    // write") when the user may not write it (on Windows, also a file with the
+    // read-only attribute), and locked against other runs that change the
+    // same file, until Close (the lock outlasts the rename over it; a run that
+    // finds it taken says so once and waits). When the run waited for has
+    // replaced the file meanwhile, the new one is opened instead, so each
+    // change starts from the one before. whole: its bytes will be read, so
+    // it must be below 2 GiB (create --force only replaces it).
+    bool OpenToChange(const std::string& path, bool whole);
     // Reads exactly count bytes; false, reported, when they are not there.
     bool Read(unsigned char* buffer, int count);
     // Reads exactly count bytes from offset, whatever Read has consumed;
@@ -95,7 +112,12 @@ public:
     std::uint64_t FileId() const { return FFileId; }
 
 private:
+    friend class TOutputFile;  // Windows: closes the file before the rename, keeping the lock
+    bool OpenFile(const std::string& path, bool whole);
     std::intptr_t FHandle = -1;
+#ifdef _WIN32
+    std::intptr_t FLock = -1;  // the mutex that stands for the change lock
+#endif
     std::string FPath;
     int FSize = 0;
     std::uint64_t FTime = 0;
@@ -115,8 +137,10 @@ private:
 // stays. Directories, devices, FIFOs and sockets are refused before anything
 // is written.
 //
-// The target may be the input itself (compress s s): the input is read
-// through its own open file, and Commit closes it before the rename.
+// The target may be the input itself (compress s s, or a pack being changed):
+// the input is read through its own open file, which must live until Commit
+// has returned; Commit closes it once the target is replaced, and with it the
+// lock OpenToChange took.
 class TOutputFile {
 public:
     TOutputFile() = default;

@@ -1,14 +1,18 @@
-// ToolFiles on POSIX systems: file descriptors, rename(2) and signal
-// handlers that remove an unfinished temporary file.
+// ToolFiles on POSIX systems: file descriptors, rename(2), flock(2) for
+// changes of one pack, and signal handlers that remove an unfinished
+// temporary file.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -143,6 +147,88 @@ unsigned NewFileMode() {
     return 0666u & ~static_cast<unsigned>(mask);
 }
 
+// ---- Times ----------------------------------------------------------------
+
+static_assert(sizeof(time_t) >= 8, "every file time must fit a time_t");
+constexpr std::int64_t TicksPerSecond = 10000000;      // 100 ns units
+constexpr std::int64_t UnixEpochSeconds = 11644473600;  // 1601-01-01 to 1970-01-01
+
+// A file's time as a file time, held to the range file times have: before
+// 1601 is 1601, beyond MaxFileTime is that.
+std::uint64_t FileTimeOf(const timespec& time) {
+    constexpr std::int64_t lastSecond = static_cast<std::int64_t>(MaxFileTime / TicksPerSecond) - UnixEpochSeconds;
+    if (time.tv_sec < -UnixEpochSeconds) return 0;
+    if (time.tv_sec >= lastSecond) return MaxFileTime;
+    return static_cast<std::uint64_t>(time.tv_sec + UnixEpochSeconds) * TicksPerSecond +
+           static_cast<std::uint64_t>(time.tv_nsec) / 100;
+}
+
+// A file time as a Unix time; one beyond MaxFileTime is taken as that. The
+// kernel then holds it to what the file system stores (ext4: 1901 to 2446),
+// so a hostile time lands on the nearest end, never wrapped round.
+timespec UnixTimeOf(std::uint64_t fileTime) {
+    const std::int64_t ticks =
+        static_cast<std::int64_t>(std::min(fileTime, MaxFileTime)) - UnixEpochSeconds * TicksPerSecond;
+    timespec time{};
+    time.tv_sec = static_cast<time_t>(ticks / TicksPerSecond);
+    std::int64_t rest = ticks % TicksPerSecond;
+    if (rest < 0) {
+        rest += TicksPerSecond;
+        --time.tv_sec;
+    }
+    time.tv_nsec = static_cast<long>(rest * 100);
+    return time;
+}
+
+// ---- Committing without replacing ----------------------------------------------
+
+// link(2) errors that mean the file system has no hard links (FAT, exFAT,
+// some FUSE and network file systems).
+bool NoHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
+
+// Gives the temporary file the target's name unless something has that name
+// by now (false, errno EEXIST). link(2), then removing the temporary name, is
+// the way on most file systems; where hard links are missing,
+// renameat2(RENAME_NOREPLACE) does it in one step; where that is missing too
+// (FUSE file systems), the name is claimed by creating the target
+// exclusively and the temporary file renamed over the claim, so still
+// nothing that existed is replaced (a crash between the two leaves the
+// claim, an empty file).
+bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
+    if (link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
+        return true;
+    }
+    if (!NoHardLinks(errno)) return false;
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && !NoHardLinks(errno)) return false;
+    const int claim = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (claim < 0) return false;
+    struct stat claimed {};
+    const bool known = fstat(claim, &claimed) == 0;
+    close(claim);
+    if (rename(from.c_str(), to.c_str()) == 0) return true;
+    const int error = errno;
+    struct stat now {};
+    if (known && lstat(to.c_str(), &now) == 0 && now.st_dev == claimed.st_dev && now.st_ino == claimed.st_ino)
+        unlink(to.c_str());
+    errno = error;
+    return false;
+}
+
+// ---- Locks ------------------------------------------------------------------
+
+int FlockRetrying(int fd, int operation) {
+    int result = 0;
+    while ((result = flock(fd, operation)) != 0 && errno == EINTR) {
+    }
+    return result;
+}
+
+// flock errors of a file system that keeps no locks: the change goes on
+// unlocked there, as other archivers' changes always do.
+bool NoLocks(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS; }
+
 std::uint64_t Seed(unsigned attempt) {
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -157,11 +243,15 @@ std::uint64_t Seed(unsigned attempt) {
 TInputFile::~TInputFile() { Close(); }
 
 void TInputFile::Close() {
+    // The flock lock of OpenToChange goes with the descriptor.
     if (FHandle >= 0) close(Fd(FHandle));
     FHandle = -1;
 }
 
-bool TInputFile::Open(const std::string& path) {
+bool TInputFile::Open(const std::string& path) { return OpenFile(path, true); }
+
+bool TInputFile::OpenFile(const std::string& path, bool whole) {
+    Close();
     FPath = path;
     // O_NONBLOCK: a FIFO without a writer must not hold us in open(); it is
     // refused below like every other kind of file but a regular one.
@@ -185,16 +275,47 @@ bool TInputFile::Open(const std::string& path) {
         ReportError(texts::CannotOpen, path);
         return false;
     }
-    if (info.st_size > INT_MAX) {
+    if (whole && info.st_size > INT_MAX) {
         ReportError(texts::TooLarge, path);
         return false;
     }
-    FSize = static_cast<int>(info.st_size);
-    FTime = static_cast<std::uint64_t>(static_cast<std::int64_t>(info.st_mtim.tv_sec) * 10000000 +
-                                       info.st_mtim.tv_nsec / 100 + 116444736000000000LL);
+    FSize = static_cast<int>(std::min<off_t>(info.st_size, INT_MAX));
+    FTime = FileTimeOf(info.st_mtim);
     FDevice = static_cast<std::uint64_t>(info.st_dev);
     FFileId = static_cast<std::uint64_t>(info.st_ino);
     return true;
+}
+
+bool TInputFile::OpenToChange(const std::string& path, bool whole) {
+    for (bool told = false;;) {
+        if (!OpenFile(path, whole)) return false;
+        // The rename that replaces the pack asks only the folder's permission;
+        // a pack the user may not write is still not the user's to change.
+        if (access(path.c_str(), W_OK) != 0) {
+            ReportSystemError(texts::CannotWrite, path);
+            Close();
+            return false;
+        }
+        const int fd = Fd(FHandle);
+        int locked = FlockRetrying(fd, LOCK_EX | LOCK_NB);
+        if (locked != 0 && errno == EWOULDBLOCK) {
+            if (!told) ReportError(texts::WaitingForChange, path);
+            told = true;
+            locked = FlockRetrying(fd, LOCK_EX);
+        }
+        if (locked != 0 && !NoLocks(errno)) {
+            ReportSystemError(texts::CannotOpen, path);
+            Close();
+            return false;
+        }
+        // The run waited for renames its pack over this one before it lets
+        // go: then the path names that pack, which this change must start from.
+        struct stat named {};
+        struct stat held {};
+        if (stat(path.c_str(), &named) == 0 && fstat(fd, &held) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino)
+            return true;
+    }
 }
 
 bool TInputFile::Read(unsigned char* buffer, int count) {
@@ -241,8 +362,10 @@ bool TOutputFile::Prepare(const std::string& path, TInputFile* input) {
             // link names, so the rename replaces that file and keeps the link.
             char* resolved = realpath(path.c_str(), nullptr);
             if (!resolved || stat(resolved, &info) != 0) {
+                const int error = errno;
                 std::free(resolved);
-                ReportError(texts::CannotCreate, path);
+                errno = error;
+                ReportSystemError(texts::CannotCreate, path);  // a link to nothing is not followed
                 return false;
             }
             FTargetPath = resolved;
@@ -313,14 +436,10 @@ bool TOutputFile::Commit(bool replace, bool durable) {
     FHandle = -1;
     bool written = fchmod(fd, static_cast<mode_t>(FMode)) == 0;
     if (FHasTime) {
-        // 100 ns units since 1601 to the Unix epoch; times before 1970 come out negative.
-        const auto ticks = static_cast<std::int64_t>(FTime) - 116444736000000000LL;
-        timespec times[2] {};
+        timespec times[2]{};
         times[0].tv_nsec = UTIME_OMIT;
-        times[1].tv_sec = static_cast<time_t>(ticks / 10000000 - (ticks % 10000000 < 0 ? 1 : 0));
-        times[1].tv_nsec = static_cast<long>(((ticks % 10000000) + 10000000) % 10000000 * 100);
-        // A time the file system cannot hold (a hostile entry) is said, not fatal:
-        // the file itself is whole.
+        times[1] = UnixTimeOf(FTime);
+        // A time that cannot be set is said, not fatal: the file itself is whole.
         if (futimens(fd, times) != 0) ReportSystemError(texts::CannotSetTime, FPath);
     }
     written = written && (!durable || fsync(fd) == 0);
@@ -329,9 +448,9 @@ bool TOutputFile::Commit(bool replace, bool durable) {
         Discard();
         return false;
     }
-    if (FReplacedInput) FReplacedInput->Close();
     // What the target is may have changed since Create: never rename over a
-    // directory, device or link that appeared meanwhile.
+    // directory, device or link that appeared meanwhile. A replaced input
+    // stays open (and a pack locked) until the rename is done.
     struct stat info {};
     const bool replaceable = lstat(FTargetPath.c_str(), &info) == 0 ? S_ISREG(info.st_mode) : errno == ENOENT;
     if (!replaceable) {
@@ -341,14 +460,14 @@ bool TOutputFile::Commit(bool replace, bool durable) {
     }
     {
         TSignalBlock block;
-        // Without replace: link(2) fails on an existing target, whatever
-        // appeared since Create, and the temporary name is removed after.
+        // Without replace an existing target is kept, whatever appeared since Create.
         const bool moved = replace ? rename(FTempPath.c_str(), FTargetPath.c_str()) == 0
-                                   : link(FTempPath.c_str(), FTargetPath.c_str()) == 0;
+                                   : MoveWithoutReplacing(FTempPath, FTargetPath);
         if (moved) {
-            if (!replace) unlink(FTempPath.c_str());
             ForgetTemp(FTempPath);
             FTempPath.clear();
+            if (FReplacedInput) FReplacedInput->Close();
+            FReplacedInput = nullptr;
             return true;
         }
     }
@@ -390,9 +509,10 @@ int TerminalColumns() {
     return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
 }
 
-TPathKind InspectPath(const std::string& path) {
+TPathKind InspectPath(const std::string& path, bool followLinks) {
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? TPathKind::pkAbsent : TPathKind::pkUnknown;
+    if (S_ISLNK(info.st_mode) && followLinks && stat(path.c_str(), &info) != 0) return TPathKind::pkOther;
     if (S_ISREG(info.st_mode)) return TPathKind::pkRegular;
     return S_ISDIR(info.st_mode) ? TPathKind::pkFolder : TPathKind::pkOther;
 }

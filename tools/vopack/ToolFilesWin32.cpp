@@ -1,11 +1,13 @@
 // ToolFiles on Windows: the wide file functions (paths converted from UTF-8,
-// which the tool's arguments are turned into), MoveFileExW, and a console control handler that removes
-// an unfinished temporary file on Ctrl+C. The only file of the tool that
+// which the tool's arguments are turned into), MoveFileExW, named mutexes for
+// changes of one pack, and a console control handler that removes an
+// unfinished temporary file on Ctrl+C. The only file of the tool that
 // includes <windows.h>.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -159,11 +161,11 @@ std::wstring FolderOf(const std::wstring& path) {
 
 enum class TTarget { Absent, Regular, Other, Unknown };
 
-// What a path names, without following a reparse point.
-TTarget InspectTarget(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
+// What a path names, without following a reparse point unless followLinks.
+TTarget InspectTarget(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info, bool followLinks = false) {
     const HANDLE handle =
         CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+                    FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND ? TTarget::Absent : TTarget::Unknown;
@@ -179,6 +181,60 @@ TTarget InspectTarget(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info
 
 std::uint64_t FileIdOf(const BY_HANDLE_FILE_INFORMATION& info) {
     return (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+}
+
+// ---- Changing a pack ----------------------------------------------------------
+
+// Changes of one pack are serialised through a named mutex, keyed by the
+// file's final path (links resolved, case folded): the pack itself cannot be
+// held open, and so locked, across the rename that replaces it, which
+// Windows refuses over an open file. Nor is it held open while a run waits,
+// or the rename of the run waited for would be refused.
+HANDLE ChangeLock(const std::wstring& path) {
+    std::wstring key = path;
+    const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        const DWORD length = GetFinalPathNameByHandleW(handle, nullptr, 0, FILE_NAME_NORMALIZED);
+        std::wstring resolved(length, L'\0');
+        const DWORD got =
+            length > 0 ? GetFinalPathNameByHandleW(handle, resolved.data(), length, FILE_NAME_NORMALIZED) : 0;
+        if (got > 0 && got < length) key = resolved.substr(0, got);
+        CloseHandle(handle);
+    }
+    CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const wchar_t c : key) {
+        hash ^= static_cast<std::uint16_t>(c);
+        hash *= 1099511628211ull;
+    }
+    std::wstring name = L"vopack-change-";
+    for (int shift = 60; shift >= 0; shift -= 4) name += L"0123456789abcdef"[(hash >> shift) & 15];
+    // Global: runs in other sessions change the same files; Local where that is not allowed.
+    HANDLE lock = CreateMutexW(nullptr, FALSE, (L"Global\\" + name).c_str());
+    if (!lock) lock = CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str());
+    return lock;
+}
+
+// Whether the user may write the file: its read-only attribute and its
+// access rights both refuse write access (ERROR_ACCESS_DENIED, left as the
+// last error). The attribute is asked for itself too: Wine lets root open
+// such a file for writing, Windows lets nobody.
+bool MayWrite(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    const HANDLE probe =
+        CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error != ERROR_ACCESS_DENIED && error != ERROR_WRITE_PROTECT;
+    }
+    CloseHandle(probe);
+    return true;
 }
 
 std::uint64_t Seed(unsigned attempt) {
@@ -197,9 +253,48 @@ TInputFile::~TInputFile() { Close(); }
 void TInputFile::Close() {
     if (FHandle != -1) CloseHandle(Handle(FHandle));
     FHandle = -1;
+    if (FLock != -1) {
+        ReleaseMutex(Handle(FLock));
+        CloseHandle(Handle(FLock));
+    }
+    FLock = -1;
 }
 
-bool TInputFile::Open(const std::string& path) {
+bool TInputFile::Open(const std::string& path) { return OpenFile(path, true); }
+
+bool TInputFile::OpenToChange(const std::string& path, bool whole) {
+    Close();
+    const std::wstring wide = SystemPath(path);
+    const HANDLE lock = wide.empty() ? nullptr : ChangeLock(wide);
+    if (lock) {
+        DWORD waited = WaitForSingleObject(lock, 0);
+        if (waited == WAIT_TIMEOUT) {
+            ReportError(texts::WaitingForChange, path);
+            waited = WaitForSingleObject(lock, INFINITE);
+        }
+        // Abandoned: the run that held it ended without letting go; its pack
+        // is the old one or the new one, whole, as after any run.
+        if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED)
+            FLock = Stored(lock);
+        else
+            CloseHandle(lock);  // no lock to be had: on unlocked, as other archivers always go
+    }
+    // Opened only now, under the lock: the pack as the run before left it.
+    if (!OpenFile(path, whole)) {
+        Close();
+        return false;
+    }
+    if (!MayWrite(wide)) {
+        ReportSystemError(texts::CannotWrite, path);
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool TInputFile::OpenFile(const std::string& path, bool whole) {
+    if (FHandle != -1) CloseHandle(Handle(FHandle));  // the lock, if any, stays
+    FHandle = -1;
     FPath = path;
     const std::wstring wide = SystemPath(path);
     const HANDLE handle =
@@ -217,11 +312,12 @@ bool TInputFile::Open(const std::string& path) {
         ReportError(texts::NotRegularFile, path);
         return false;
     }
-    if (info.nFileSizeHigh != 0 || info.nFileSizeLow > static_cast<DWORD>(INT_MAX)) {
+    const bool large = info.nFileSizeHigh != 0 || info.nFileSizeLow > static_cast<DWORD>(INT_MAX);
+    if (whole && large) {
         ReportError(texts::TooLarge, path);
         return false;
     }
-    FSize = static_cast<int>(info.nFileSizeLow);
+    FSize = large ? INT_MAX : static_cast<int>(info.nFileSizeLow);
     FTime = static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32 | info.ftLastWriteTime.dwLowDateTime;
     FDevice = info.dwVolumeSerialNumber;
     FFileId = FileIdOf(info);
@@ -329,8 +425,10 @@ bool TOutputFile::Commit(bool replace, bool durable) {
     FHandle = -1;
     bool flushed = true;
     if (FHasTime) {
-        FILETIME time {static_cast<DWORD>(FTime), static_cast<DWORD>(FTime >> 32)};
-        // A time the file system cannot hold (a hostile entry) is said, not fatal.
+        // 0 would leave the time as it is and values from 2^63 up are refused:
+        // a hostile time is held to the nearest end of the range between.
+        const std::uint64_t held = std::clamp<std::uint64_t>(FTime, 1, MaxFileTime);
+        FILETIME time{static_cast<DWORD>(held), static_cast<DWORD>(held >> 32)};
         if (!SetFileTime(handle, nullptr, nullptr, &time)) ReportSystemError(texts::CannotSetTime, FPath);
     }
     flushed = flushed && (!durable || FlushFileBuffers(handle) != 0);
@@ -339,7 +437,12 @@ bool TOutputFile::Commit(bool replace, bool durable) {
         Discard();
         return false;
     }
-    if (FReplacedInput) FReplacedInput->Close();
+    // Windows renames over no open file: the replaced input is closed now,
+    // its change lock (if any) kept until the rename is done.
+    if (FReplacedInput && FReplacedInput->FHandle != -1) {
+        CloseHandle(Handle(FReplacedInput->FHandle));
+        FReplacedInput->FHandle = -1;
+    }
     // What the target is may have changed since Create.
     BY_HANDLE_FILE_INFORMATION info {};
     const TTarget target = InspectTarget(FTargetPath, info);
@@ -356,6 +459,8 @@ bool TOutputFile::Commit(bool replace, bool durable) {
             if (MoveFileExW(FTempPath.c_str(), FTargetPath.c_str(), flags)) {
                 ForgetTemp(FTempPath);
                 FTempPath.clear();
+                if (FReplacedInput) FReplacedInput->Close();
+                FReplacedInput = nullptr;
                 return true;
             }
         }
@@ -425,10 +530,14 @@ int TerminalColumns() {
     return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
-TPathKind InspectPath(const std::string& path) {
+TPathKind InspectPath(const std::string& path, bool followLinks) {
     const std::wstring wide = SystemPath(path);
     BY_HANDLE_FILE_INFORMATION info {};
-    switch (wide.empty() ? TTarget::Unknown : InspectTarget(wide, info)) {
+    const TTarget target = wide.empty() ? TTarget::Unknown : InspectTarget(wide, info, followLinks);
+    // A link to nothing is in the way all the same.
+    if (followLinks && target == TTarget::Absent && InspectTarget(wide, info) != TTarget::Absent)
+        return TPathKind::pkOther;
+    switch (target) {
         case TTarget::Absent: return TPathKind::pkAbsent;
         case TTarget::Regular: return TPathKind::pkRegular;
         case TTarget::Unknown: return TPathKind::pkUnknown;

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdio>
 #include <new>
-#include <unordered_set>
 
 #include "ToolStreams.h"
 #include "ToolNames.h"
@@ -36,8 +35,21 @@ const char* MemberResultText(TMemberResult result) {
         case TMemberResult::mrCrcMismatch: return texts::MemberCrcMismatch;
         case TMemberResult::mrSinkFailed: return texts::CannotWrite;
         case TMemberResult::mrNoMemory: return texts::NoMemory;
+        case TMemberResult::mrSharedBytes: return texts::MemberSharesBytes;
+        case TMemberResult::mrPlainSizes: return texts::MemberPlainSizes;
     }
     return "";
+}
+
+const char* PackRefusalText(TVoPackResult result) {
+    switch (result) {
+        case TVoPackResult::prShortHeader:
+        case TVoPackResult::prBadVersion: return texts::NotAPack;
+        case TVoPackResult::prCrcMismatch:
+        case TVoPackResult::prCrcMissing: return texts::PackCrcMismatch;
+        case TVoPackResult::prNoMemory: return texts::NoMemory;
+        default: return texts::DamagedPack;
+    }
 }
 
 std::string IsoTime(std::uint64_t fileTime) {
@@ -75,18 +87,16 @@ bool TPackReader::Open(const std::string& path, TCrcMode mode) {
     if (!FFile.Open(path)) return false;
     FStream = std::make_unique<TInputStream>(FFile);
     FPack = std::make_unique<TVoPack>(nullptr);
-    // As in the component: the pack CRC under cmPackAll only; cmEachFile
-    // checks each member instead (Stream does, on the way through).
     if (Load(mode == cmPackAll ? cmPackAll : cmNon)) return true;
-    // Tell a pack whose only fault is its CRC from one that is no pack, or
-    // worse: the first can still be examined by test.
-    if (mode == cmPackAll && Load(cmNon)) {
+    // The first refusal says what is wrong; a load without the CRC only
+    // tells whether the CRC was all (test still examines such a pack).
+    const TVoPackResult refusal = FPack->LastResult();
+    const bool crcOnly = refusal == TVoPackResult::prCrcMismatch || refusal == TVoPackResult::prCrcMissing;
+    if (crcOnly && Load(cmNon)) {
         FPack->EndPack();
         FCrcFailed = true;
-        ReportError(texts::PackCrcMismatch, path);
-        return false;
     }
-    ReportError(FBoxes.Boxes().empty() ? texts::NotAPack : texts::DamagedPack, path);
+    ReportError(PackRefusalText(refusal), path);
     return false;
 }
 
@@ -107,37 +117,38 @@ bool TPackReader::Load(TCrcMode mode) {
 }
 
 void TPackReader::ReadCatalogue() {
-    FMembers.clear();
     // Member opens check nothing: Stream checks the CRC on the way through.
     FPack->SetCrcMode(cmNon);
-    const int count = FPack->GetFileNum();
-    FMembers.reserve(static_cast<std::size_t>(count));
-    std::unordered_set<std::string> seen;
-    for (int i = 0; i < count; ++i) {
-        TMemberInfo member;
-        member.Index = i;
-        std::array<char, VoMaxNameLength + 1> name{};
-        TVoFileTable3 entry{};
-        FPack->GetFileName(i, name.data());
-        FPack->GetFileEntry(i, &entry);
-        member.Name = name.data();
-        // A first name byte of zero marks a deleted entry (whatever its Ext).
-        member.Deleted = entry.Name[0] == 0;
-        if (!member.Deleted) {
-            member.Shadowed = !seen.insert(MemberLookupKey(member.Name)).second;
-            member.HasTime = true;
-            member.Time = static_cast<std::uint64_t>(entry.FileTime.dwHighDateTime) << 32 | entry.FileTime.dwLowDateTime;
-            member.Size = entry.Size;
-            member.StoredSize = entry.StoredSize;
-            member.IsComp = entry.IsComp != 0;
-            member.HasCrc = entry.IsCrc != 0;
-            member.Crc = entry.Crc;
-        }
-        FMembers.push_back(std::move(member));
-    }
+    FCount = FPack->GetFileNum();
+    FLayout = vopack::internal::FindLayoutFaults(FPack->Header(), FPack->Catalogue(), FCount);
+}
+
+TMemberInfo TPackReader::Member(int index) const {
+    TMemberInfo member;
+    member.Index = index;
+    std::array<char, VoMaxNameLength + 1> name{};
+    if (!FPack->GetFileName(index, name.data())) return member;
+    const TVoFileTable3& entry = FPack->Catalogue()[index];
+    member.Name = name.data();
+    member.Deleted = member.Name.empty();
+    if (member.Deleted) return member;
+    // Lookups by name find the first entry of a name; a later one is hidden.
+    member.Shadowed = FPack->CheckFileName(name.data()) != index;
+    member.HasTime = true;
+    member.Time = static_cast<std::uint64_t>(entry.FileTime.dwHighDateTime) << 32 | entry.FileTime.dwLowDateTime;
+    member.Size = entry.Size;
+    member.StoredSize = entry.StoredSize;
+    member.IsComp = entry.IsComp != 0;
+    member.HasCrc = entry.IsCrc != 0;
+    member.Crc = entry.Crc;
+    member.Layout = FLayout[static_cast<std::size_t>(index)];
+    return member;
 }
 
 TMemberResult TPackReader::Stream(const TMemberInfo& member, bool checkCrc, const TSink& sink) {
+    using vopack::internal::TLayoutFault;
+    if (member.Layout == TLayoutFault::lfOverlap) return TMemberResult::mrSharedBytes;
+    if (member.Layout == TLayoutFault::lfPlainSizes) return TMemberResult::mrPlainSizes;
     const THandle handle(FPack->VofopenCompAt(member.Index, false), THandleCloser{FPack.get()});
     if (!handle) return TMemberResult::mrDamagedEntry;
     const int size = FPack->Vofsize(handle.get());

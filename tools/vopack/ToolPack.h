@@ -15,13 +15,16 @@
 #include "ToolProgress.h"
 #include "classlib/MessageBoxes.h"
 #include "vopack/Vopack.h"
+#include "vopack/internal/PackLayout.h"
 
 namespace vopacktool {
 
+// One catalogue entry as the commands see it, made from the pack's own
+// catalogue when asked for (the tool keeps no copy of it).
 struct TMemberInfo {
     int Index = 0;
-    std::string Name;            // cp932; empty for a deleted entry
-    bool Deleted = false;
+    std::string Name;            // cp932, as read back; empty for a deleted entry
+    bool Deleted = false;        // reads back as the empty name
     bool Shadowed = false;       // an earlier entry of the same name takes its lookups by name
     std::int64_t Size = 0;
     std::int64_t StoredSize = 0;
@@ -30,6 +33,7 @@ struct TMemberInfo {
     std::uint16_t Crc = 0;
     bool HasTime = false;
     std::uint64_t Time = 0;      // 100 ns units since 1601, UTC
+    vopack::internal::TLayoutFault Layout = vopack::internal::TLayoutFault::lfNone;
 };
 
 enum class TMemberResult {
@@ -40,9 +44,14 @@ enum class TMemberResult {
     mrCrcMismatch,
     mrSinkFailed,     // the receiver refused bytes (and said why)
     mrNoMemory,
+    mrSharedBytes,    // its stored bytes are another member's too
+    mrPlainSizes,     // stored plain, but its stored size is not its size
 };
 
 const char* MemberResultText(TMemberResult result);
+// Why a pack was not opened, from the result the pack left: not a pack at
+// all, damaged, or only its CRC wrong.
+const char* PackRefusalText(TVoPackResult result);
 
 class TPackReader {
 public:
@@ -51,9 +60,9 @@ public:
     TPackReader(const TPackReader&) = delete;
     TPackReader& operator=(const TPackReader&) = delete;
 
-    // Opens and loads the pack; under cmPackAll (and cmEachFile, which adds
-    // the member checks) a version-3 pack's CRC is checked first. False,
-    // reported: cannot open, not a pack, damaged, CRC mismatch.
+    // Opens and loads the pack; under cmPackAll a version-3 pack's CRC is
+    // checked first (cmEachFile checks each member as it is streamed instead).
+    // False, reported: cannot open, not a pack, damaged, CRC mismatch.
     bool Open(const std::string& path, TCrcMode mode);
     // Whether Open failed only on the pack CRC (the pack loads without it).
     bool CrcFailed() const { return FCrcFailed; }
@@ -63,11 +72,15 @@ public:
     const std::string& Path() const { return FPath; }
     // The open pack, for copying members out of it (copy).
     TVoPack& Pack() { return *FPack; }
-    const std::vector<TMemberInfo>& Members() const { return FMembers; }
+    // The catalogue's entries, deleted ones included, in catalogue order.
+    int MemberCount() const { return FCount; }
+    TMemberInfo Member(int index) const;
 
     // Streams the member's contents to sink in pieces of at most 64 KiB,
     // feeding the progress display; checkCrc compares the stored bytes' CRC
     // with the entry's (when it has one). The sink returns false to stop.
+    // A member whose stored bytes another member shares, or a plain one
+    // whose sizes disagree, is refused before any byte reaches the sink.
     using TSink = std::function<bool(const unsigned char* data, int count)>;
     TMemberResult Stream(const TMemberInfo& member, bool checkCrc, const TSink& sink);
 
@@ -82,7 +95,8 @@ private:
     TScriptedMessageBoxes FBoxes;
     TMessageBoxBackend* FOldBoxes = nullptr;
     bool FCrcFailed = false;
-    std::vector<TMemberInfo> FMembers;
+    int FCount = 0;
+    std::vector<vopack::internal::TLayoutFault> FLayout;  // one per entry
 };
 
 // 100 ns units since 1601 as "YYYY-MM-DDTHH:MM:SSZ".

@@ -5,6 +5,7 @@
 
 #include "VopackToolTexts.h"
 #include "classlib/Forms.h"
+#include "vopack/internal/PackRecords.h"
 
 namespace vopacktool {
 
@@ -58,33 +59,37 @@ TPackWriter::~TPackWriter() {
 
 bool TPackWriter::Create(const std::string& path, bool force) {
     FPath = path;
-    const TPathKind kind = InspectPath(path);
-    if (kind == TPathKind::pkRegular && !force) {
-        ReportError(texts::PackExists, path);
+    // A link to a file counts as that file: replaced (through the link) only
+    // with force. A link to nothing is refused by the output file.
+    if (InspectPath(path, true) == TPathKind::pkRegular) {
+        if (!force) {
+            ReportError(texts::PackExists, path);
+            return false;
+        }
+        if (!FOld.OpenToChange(path, false) || !FFile.Create(path, FOld)) return false;
+    } else if (!FFile.Create(path, true)) {
         return false;
     }
-    if (!FFile.Create(path, true)) return false;
     FStream = std::make_unique<TOutputStream>(FFile, 0);
     FPack = std::make_unique<TVoPack>(nullptr);
     FPack->SetReadOnly(false);
     return FPack->NewPackStream(FStream.get()) || Failed(path);
 }
 
-bool TPackWriter::Edit(const std::string& path, TCrcMode mode) {
+bool TPackWriter::Edit(const std::string& path, TCrcMode mode, const TLeastGrowth& growth) {
     FPath = path;
-    TInputFile old;
-    if (!old.Open(path) || !FFile.Create(path, old)) return false;
+    if (!FOld.OpenToChange(path, true) || !Fits(growth) || !FFile.Create(path, FOld)) return false;
     std::unique_ptr<unsigned char[]> piece(new (std::nothrow) unsigned char[CopyPiece]);
     if (!piece) {
         ReportError(texts::NoMemory, "");
         return false;
     }
-    for (int done = 0; done < old.Size();) {
-        const int n = std::min(CopyPiece, old.Size() - done);
-        if (!old.Read(piece.get(), n) || !FFile.Write(piece.get(), n)) return false;
+    for (int done = 0; done < FOld.Size();) {
+        const int n = std::min(CopyPiece, FOld.Size() - done);
+        if (!FOld.ReadAt(done, piece.get(), n) || !FFile.Write(piece.get(), n)) return false;
         done += n;
     }
-    FStream = std::make_unique<TOutputStream>(FFile, old.Size());
+    FStream = std::make_unique<TOutputStream>(FFile, FOld.Size());
     FPack = std::make_unique<TVoPack>(nullptr);
     FPack->SetReadOnly(false);
     FPack->SetCrcMode(mode == cmPackAll ? cmPackAll : cmNon);
@@ -97,6 +102,28 @@ bool TPackWriter::Edit(const std::string& path, TCrcMode mode) {
         ReportError(texts::PackCrcMismatch, path);
     else
         ReportError(texts::DamagedPack, path);
+    return false;
+}
+
+// From the old pack's header alone; a header that is no pack's is left for
+// the pack to refuse once loaded.
+bool TPackWriter::Fits(const TLeastGrowth& growth) {
+    using namespace vopack::internal;
+    unsigned char bytes[VoPackHeaderSize];
+    {
+        const TQuietReports quiet;  // a failing read is reported by the copy that follows
+        if (growth.Entries == 0 || FOld.Size() < VoPackHeaderSize || !FOld.ReadAt(0, bytes, VoPackHeaderSize))
+            return true;
+    }
+    TVoPackHeader header{};
+    ReadHeader(bytes, header);
+    if (EntrySize(header.Version) == 0 || header.DataSize < 0 || header.FileNum < 0) return true;
+    // As the pack counts when it adds: every entry in version-3 form.
+    const std::int64_t least = VoPackHeaderSize + std::int64_t{header.DataSize} + growth.StoredBytes +
+                               (std::int64_t{header.FileNum} + growth.Entries) * EntrySize(VoPackVersion3) +
+                               PackCrcSize;
+    if (least <= INT32_MAX) return true;
+    ReportError(texts::PackTooLarge, FPath);
     return false;
 }
 
@@ -153,15 +180,20 @@ bool TPackWriter::Finish() {
     return FFile.Commit(true);
 }
 
-std::vector<std::string> TPackWriter::Names() {
-    std::vector<std::string> names;
-    for (int i = 0; i < FPack->GetFileNum(); ++i) {
-        char name[VoMaxNameLength + 1] = {};
-        FPack->GetFileName(i, name);
-        names.emplace_back(name);
-    }
-    return names;
+int TPackWriter::MemberCount() { return FPack->GetFileNum(); }
+
+std::string TPackWriter::NameAt(int index) {
+    char name[VoMaxNameLength + 1] = {};
+    FPack->GetFileName(index, name);
+    return name;
 }
+
+std::string TPackWriter::TakenBy(const std::string& name) {
+    const int index = name.empty() ? -1 : FPack->CheckFileName(name.c_str());
+    return index >= 0 ? NameAt(index) : std::string();
+}
+
+bool TPackWriter::LastEntry(TVoFileTable3& entry) { return FPack->GetFileEntry(FPack->GetFileNum() - 1, &entry); }
 
 bool TPackWriter::Failed(const std::string& detail) {
     FProgress.Finish();
@@ -173,6 +205,7 @@ bool TPackWriter::Failed(const std::string& detail) {
         case TVoPackResult::prNameRefused: ReportError(texts::NameTaken, detail); break;
         case TVoPackResult::prNotFound: ReportError(texts::NoSuchMember, detail); break;
         case TVoPackResult::prCrcMismatch: ReportError(texts::MemberCrcMismatch, detail); break;
+        case TVoPackResult::prMembersOutsideData: ReportError(texts::PackMembersOutside, FPath); break;
         default: ReportError(texts::PackRefused, detail); break;
     }
     return false;

@@ -34,6 +34,16 @@ struct TPreparedMember {
     int ScratchSize = 0;
 };
 
+// The least that new members add to a pack: each its catalogue entry, and a
+// non-empty file at least one 16-byte block of stored bytes (an empty one
+// none). Enough to refuse, before the old pack is copied, a change whose
+// result cannot stay below 2 GiB.
+struct TLeastGrowth {
+    static constexpr int Block = 16;  // member blocks are padded to 16 bytes
+    int Entries = 0;
+    std::int64_t StoredBytes = 0;
+};
+
 class TPackWriter {
 public:
     explicit TPackWriter(TProgress& progress);
@@ -41,12 +51,15 @@ public:
     TPackWriter(const TPackWriter&) = delete;
     TPackWriter& operator=(const TPackWriter&) = delete;
 
-    // A new, empty pack that will replace path (an existing file only with
-    // force). False, reported.
+    // A new, empty pack that will replace path (an existing file, or a link
+    // to one, only with force; then as Edit locks and checks it). False,
+    // reported.
     bool Create(const std::string& path, bool force);
-    // The pack at path, opened for changes (its CRC checked under cmPackAll).
+    // The pack at path, opened for changes (its CRC checked under cmPackAll):
+    // locked against other runs changing it until this writer is done, and
+    // refused when the user may not write it or when growth cannot fit.
     // False, reported.
-    bool Edit(const std::string& path, TCrcMode mode);
+    bool Edit(const std::string& path, TCrcMode mode, const TLeastGrowth& growth = {});
 
     // The changes, each as TVoPack makes it; false, reported, with the
     // target still untouched.
@@ -59,14 +72,22 @@ public:
     bool Finish();
 
     const std::string& Path() const { return FPath; }
-    // The member names now in the pack (cp932; empty for deleted entries).
-    std::vector<std::string> Names();
+    // The catalogue as it now stands, read from the pack's own (no copy):
+    // its entry count, an entry's name (cp932; empty for a deleted entry),
+    // the name of the member that takes name (a to z case-blind; empty when
+    // none does), and the last entry.
+    int MemberCount();
+    std::string NameAt(int index);
+    std::string TakenBy(const std::string& name);
+    bool LastEntry(TVoFileTable3& entry);
 
 private:
     bool Failed(const std::string& detail);
+    bool Fits(const TLeastGrowth& growth);
     void Track(std::int64_t size);
     TProgress& FProgress;
     std::string FPath;
+    TInputFile FOld;  // the pack being replaced, open and locked until the rename is done
     TOutputFile FFile;
     std::unique_ptr<TOutputStream> FStream;
     std::unique_ptr<TVoPack> FPack;

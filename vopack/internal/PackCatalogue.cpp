@@ -83,13 +83,8 @@ void UpperCaseName(char* text, int length) {
     }
 }
 
-namespace {
-
-// Whether the entry's read-back name, upper-cased as UpperCaseName does,
-// equals wanted (already upper-cased, length bytes). Walked in place, so an
-// entry is rejected at its first differing byte without being copied: a
-// lookup in a catalogue of thousands of names (every addition makes one)
-// stays cheap.
+// Walked in place, so that an entry is rejected at its first differing byte
+// without being copied.
 bool ReadBackEquals(const TVoFileTable3& entry, const char* wanted, std::size_t length) {
     std::size_t i = 0;
     bool trail = false;
@@ -109,8 +104,6 @@ bool ReadBackEquals(const TVoFileTable3& entry, const char* wanted, std::size_t 
     }
     return i == length;
 }
-
-}  // namespace
 
 int FindEntry(const TVoFileTable3* table, int count, const char* name) {
     if (!name) return -1;

@@ -3,6 +3,8 @@
 // as lookups compare them.
 #pragma once
 
+#include <cstddef>
+
 #include "vopack/VoPackFormat.h"
 
 namespace vopack::internal {
@@ -21,6 +23,9 @@ bool AppendEntry(TVoFileTable3*& table, int count, const TVoFileTable3& entry);
 // Whether the entry has a name; a deleted entry's Name and Ext are all zero,
 // and an entry whose first Name byte is zero counts as absent.
 inline bool HasName(const TVoFileTable3& entry) { return entry.Name[0] != 0; }
+// Whether the entry reads back as the empty name, as a deleted one does. An
+// entry made from ".hidden" has an empty Name but reads back as ".hid".
+inline bool ReadsBackEmpty(const TVoFileTable3& entry) { return entry.Name[0] == 0 && entry.Ext[0] == 0; }
 
 // The entry's name read back: Name up to its first zero byte, then "." and
 // Ext up to its first zero byte when Ext is not empty; at most 25 bytes, and
@@ -36,9 +41,15 @@ void SplitName(TVoFileTable3& entry, const char* name);
 // passed over unchanged.
 void UpperCaseName(char* text, int length);
 
+// Whether the entry's read-back name, upper-cased as UpperCaseName does,
+// equals upperName (already upper-cased, length bytes).
+bool ReadBackEquals(const TVoFileTable3& entry, const char* upperName, std::size_t length);
+
 // Index of the first of count entries whose read-back name equals name
 // without regard to the case of a to z, or -1; a name of 26 bytes or more
 // (or none) matches nothing, and the empty name finds the first deleted entry.
+// A scan of the whole catalogue: the reference that TNameIndex
+// (PackNameIndex.h), which lookups go through, must agree with.
 int FindEntry(const TVoFileTable3* table, int count, const char* name);
 
 }  // namespace vopack::internal

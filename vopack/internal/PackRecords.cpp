@@ -75,13 +75,12 @@ TPackResult CheckPackLayout(const TVoPackHeader& header, std::int64_t streamSize
 
 TPackResult CheckMember(const TVoFileTable3& entry, std::int64_t streamSize) {
     if (entry.Offset < 0 || entry.Size < 0 || entry.StoredSize < 0) return TPackResult::prMemberNegative;
+    // A plain member's stored bytes are its contents: sizes that disagree
+    // leave no sound answer to how many bytes it has.
+    if (entry.IsComp == 0 && entry.StoredSize != entry.Size) return TPackResult::prBadMember;
     const std::int64_t start = VoPackHeaderSize + std::int64_t{entry.Offset};
     if (start + entry.StoredSize > streamSize) return TPackResult::prMemberOutside;
-    if (entry.IsComp == 0) {
-        // A plain member reads Size bytes from its start.
-        if (start + entry.Size > streamSize) return TPackResult::prMemberOutside;
-        return TPackResult::prOk;
-    }
+    if (entry.IsComp == 0) return TPackResult::prOk;
     if (entry.Size > MaxExpandedSize(entry.StoredSize)) return TPackResult::prImpossibleSize;
     // No token decodes to nothing, and one byte or more needs a flag word and
     // a token.

@@ -48,9 +48,10 @@ constexpr std::int64_t MaxExpandedSize(std::int64_t storedSize) {
 inline constexpr int MinStreamSize = 5;
 
 // Checks of an entry before a member is opened: Offset, Size and StoredSize
-// not negative; the stored bytes (and a plain member's Size bytes) inside
-// the stream; a compressed member's Size one that StoredSize bytes can
-// decode to.
+// not negative (prMemberNegative); a plain member's StoredSize equal to its
+// Size (prBadMember); the stored bytes inside the stream (prMemberOutside);
+// a compressed member's Size one that StoredSize bytes can decode to
+// (prImpossibleSize).
 TPackResult CheckMember(const TVoFileTable3& entry, std::int64_t streamSize);
 
 }  // namespace vopack::internal
