@@ -105,6 +105,17 @@ elseif(SCENARIO STREQUAL "concurrent")
         message(FATAL_ERROR "round ${round}: the run adding ${name} failed (${code}) and said nothing")
       endif()
     endforeach()
+    # Two runs create one new pack at once, neither with --force: one makes
+    # it, the other refuses; neither replaces the other's pack.
+    file(REMOVE ${WORK}/n.pak)
+    execute_process(COMMAND ${emulator} ${TOOL} create -q n.pak one.txt COMMAND ${emulator} ${TOOL} create -q n.pak two.txt
+                    WORKING_DIRECTORY ${WORK} RESULTS_VARIABLE codes ERROR_VARIABLE err OUTPUT_QUIET)
+    vopack(0 list -q n.pak)
+    if(NOT (codes STREQUAL "0;1" AND vopack_out MATCHES "  one.txt\r?\n") AND
+       NOT (codes STREQUAL "1;0" AND vopack_out MATCHES "  two.txt\r?\n"))
+      message(FATAL_ERROR "round ${round}: two creates of one new pack gave ${codes}:\n${vopack_out}${err}")
+    endif()
+    expect_match("${err}" "exists")
     expect_no_temps()
   endforeach()
 elseif(SCENARIO STREQUAL "read-only")

@@ -59,6 +59,7 @@ TPackWriter::~TPackWriter() {
 
 bool TPackWriter::Create(const std::string& path, bool force) {
     FPath = path;
+    FReplace = force;
     // A link to a file counts as that file: replaced (through the link) only
     // with force. A link to nothing is refused by the output file.
     if (InspectPath(path, true) == TPathKind::pkRegular) {
@@ -177,7 +178,7 @@ bool TPackWriter::Finish() {
         if (result != TVoPackResult::prShortWrite) ReportError(texts::PackRefused, FPath);  // a write says why itself
         return false;
     }
-    return FFile.Commit(true);
+    return FFile.Commit(FReplace);
 }
 
 int TPackWriter::MemberCount() { return FPack->GetFileNum(); }

@@ -94,6 +94,9 @@ private:
     TScriptedMessageBoxes FBoxes;
     TMessageBoxBackend* FOldBoxes = nullptr;
     std::int64_t FDone = 0;
+    // Whether the rename may replace a file: not for a new pack without
+    // force, so that a pack another run made meanwhile is kept.
+    bool FReplace = true;
 };
 
 }  // namespace vopacktool
