@@ -22,6 +22,7 @@
 #include "tests/support/FailingStream.h"
 #include "tests/support/PackBuilder.h"
 #include "vopack/internal/PackCatalogue.h"
+#include "vopack/internal/PackLayout.h"
 #include "vopack/internal/PackNameIndex.h"
 #include "vopack/internal/PackProgress.h"
 #include "vopack/internal/PackRecords.h"
@@ -218,6 +219,55 @@ TEST(VoPackRecords, MemberChecksGiveTheirReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(vopack::internal::CheckMember(c.e, 2000), c.want);
+    }
+}
+
+TEST(VoPackRecords, LayoutFaultsOfWholeCatalogues) {
+    using vopack::internal::TLayoutFault;
+    constexpr TLayoutFault ok = TLayoutFault::lfNone, sizes = TLayoutFault::lfPlainSizes,
+                           shared = TLayoutFault::lfOverlap, outside = TLayoutFault::lfOutsideData;
+    struct TEntry {
+        const char* name;  // "" for a deleted entry
+        std::int32_t offset, size, stored;
+        bool comp;
+    };
+    struct Case {
+        const char* what;
+        std::int32_t dataSize;
+        std::vector<TEntry> entries;
+        std::vector<TLayoutFault> want;
+    } cases[] = {
+        {"as the writer lays out", 48, {{"a", 0, 10, 10, false}, {"b", 16, 100, 20, true}, {"c", 48, 0, 0, false}},
+         {ok, ok, ok}},
+        {"past DataSize", 32, {{"a", 0, 10, 10, false}, {"b", 16, 20, 20, false}}, {ok, outside}},
+        {"negative Offset", 32, {{"a", -16, 10, 10, false}}, {outside}},
+        {"plain sizes disagree", 64, {{"a", 0, 1024, 10, false}, {"b", 16, 5, 10, true}}, {sizes, ok}},
+        {"one stream, three entries", 16, {{"a", 0, 4, 4, false}, {"b", 0, 4, 4, false}, {"c", 0, 4, 4, false}},
+         {shared, shared, shared}},
+        {"a chain of partial overlaps", 64,
+         {{"a", 0, 20, 20, false}, {"b", 16, 20, 20, false}, {"c", 32, 20, 20, false}, {"d", 52, 4, 4, false}},
+         {shared, shared, shared, ok}},
+        {"one block inside another", 64, {{"a", 0, 60, 60, false}, {"b", 16, 4, 4, false}}, {shared, shared}},
+        {"shared outside the data area", 0, {{"a", 100, 8, 8, false}, {"b", 100, 8, 8, false}}, {shared, shared}},
+        {"a deleted entry's bytes are no member's", 16, {{"", 0, 4, 4, false}, {"a", 0, 4, 4, false}}, {ok, ok}},
+        {"empty members take no bytes", 16, {{"a", 0, 0, 0, false}, {"b", 0, 4, 4, false}, {"c", 4, 0, 0, true}},
+         {ok, ok, ok}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TVoPackHeader header{};
+        header.DataSize = c.dataSize;
+        std::vector<TVoFileTable3> table;
+        for (const TEntry& e : c.entries) {
+            TVoFileTable3 entry{};
+            std::strncpy(entry.Name, e.name, sizeof entry.Name);
+            entry.Offset = e.offset;
+            entry.Size = e.size;
+            entry.StoredSize = e.stored;
+            entry.IsComp = e.comp ? 1 : 0;
+            table.push_back(entry);
+        }
+        EXPECT_EQ(vopack::internal::FindLayoutFaults(header, table.data(), static_cast<int>(table.size())), c.want);
     }
 }
 

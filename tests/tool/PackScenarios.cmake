@@ -317,6 +317,14 @@ elseif(SCENARIO STREQUAL "layout")
   endif()
   vopack(1 cat shared.pak b.txt)
   expect_match("${vopack_err}" "shared with another member: shared.pak: b.txt")
+  # Two entries over one stream after the pack CRC (16 + 0 + 2 * 48 + 2 = 98
+  # bytes in): outside the data area and shared, so neither is extracted.
+  makepack(sharedout.pak "612e747874,four.bin,-,0,trailer" "622e747874,four.bin,-,0,offset=98")
+  vopack(1 extract sharedout.pak -C sharedout)
+  file(GLOB got ${WORK}/sharedout/*)
+  if(got)
+    message(FATAL_ERROR "sharedout.pak extracted: ${got}")
+  endif()
   # FileNum counts three entries where two are: damage, not "no pack".
   makepack(count.pak --filenum=3 "612e747874,four.bin,-,0" "622e747874,other.bin,-,0")
   foreach(mode pack none each)

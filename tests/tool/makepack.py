@@ -7,7 +7,8 @@ MEMBER: NAMEHEX,STORED_FILE,SIZE,COMP[,FLAGS]
   STORED_FILE  the stored bytes (a compressed stream when COMP is 1)
   SIZE         the contents length ("-" for the stored file's length)
   FLAGS        any of: badcrc (the member CRC is off by one), nocrc (IsCrc 0),
-               offset=N (the entry's Offset, whatever the data area holds),
+               offset=N (the entry's Offset; its stored bytes take no room
+               in the data area: N must point at bytes that are there),
                trailer (the stored bytes go after the pack CRC, outside the
                data area, and Offset points there)
 --filenum=N writes N as FileNum whatever the number of entries.
@@ -42,15 +43,15 @@ def main():
         crc = crc16(stored)
         if "badcrc" in flags:
             crc ^= 1
-        if "trailer" in flags:
+        given = [int(f[7:]) for f in flags if f.startswith("offset=")]
+        if given:
+            offset = given[0]
+        elif "trailer" in flags:
             offset = ("trailer", len(trailer))
             trailer += stored
         else:
             offset = len(data)
             data += stored + b"\0" * (-len(stored) % 16)
-        for f in flags:
-            if f.startswith("offset="):
-                offset = int(f[7:])
         entries.append((name, offset, size, len(stored), comp, 0 if "nocrc" in flags else 1, crc))
     # The pack CRC ends the catalogue; trailing bytes lie after it.
     trailer_offset = len(data) + 48 * len(entries) + 2

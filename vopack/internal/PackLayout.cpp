@@ -22,9 +22,10 @@ std::vector<TLayoutFault> FindLayoutFaults(const TVoPackHeader& header, const TV
     std::vector<int> placed;  // entries that take bytes, for the overlap sweep
     for (int i = 0; i < count; ++i) {
         const TVoFileTable3& entry = table[i];
-        if (!InDataArea(header, entry)) faults[static_cast<std::size_t>(i)] = TLayoutFault::lfOutsideData;
-        else if (entry.IsComp == 0 && entry.StoredSize != entry.Size)
+        if (entry.IsComp == 0 && entry.StoredSize != entry.Size)
             faults[static_cast<std::size_t>(i)] = TLayoutFault::lfPlainSizes;
+        else if (!InDataArea(header, entry))
+            faults[static_cast<std::size_t>(i)] = TLayoutFault::lfOutsideData;
         if (entry.StoredSize > 0 && entry.Offset >= 0 && !ReadsBackEmpty(entry)) placed.push_back(i);
     }
     std::sort(placed.begin(), placed.end(), [table](int a, int b) {
@@ -38,7 +39,7 @@ std::vector<TLayoutFault> FindLayoutFaults(const TVoPackHeader& header, const TV
         if (end - first < 2) return;
         for (std::size_t k = first; k < end; ++k) {
             TLayoutFault& fault = faults[static_cast<std::size_t>(placed[k])];
-            if (fault == TLayoutFault::lfNone) fault = TLayoutFault::lfOverlap;
+            if (fault != TLayoutFault::lfPlainSizes) fault = TLayoutFault::lfOverlap;
         }
     };
     for (std::size_t k = 0; k < placed.size(); ++k) {

@@ -12,11 +12,14 @@
 
 namespace vopack::internal {
 
+// In the order of precedence: an entry with several faults gets the first.
+// The first two make its bytes unfit to extract; the last only unfit to
+// change the pack around.
 enum class TLayoutFault : std::uint8_t {
     lfNone,
-    lfOutsideData,  // stored bytes not all inside the data area (or a negative Offset or StoredSize)
     lfPlainSizes,   // a plain member whose StoredSize differs from its Size
     lfOverlap,      // stored bytes shared with another member
+    lfOutsideData,  // stored bytes not all inside the data area (or a negative Offset or StoredSize)
 };
 
 // Whether the entry's stored bytes lie inside the data area, 16 .. 16 +
