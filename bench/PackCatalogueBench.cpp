@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "classlib/Streams.h"
-#include "vopack/VoPack.h"
+#include "vopack/VoPackComponent.h"
 
 namespace {
 

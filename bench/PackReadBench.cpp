@@ -12,7 +12,7 @@
 #include "bench/BenchCorpus.h"
 #include "classlib/Streams.h"
 #include "tests/support/PackBuilder.h"
-#include "vopack/VoPack.h"
+#include "vopack/VoPackComponent.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "classlib/Forms.h"
 #include "classlib/MessageBoxes.h"
-#include "vopack/VoPack.h"
+#include "vopack/VoPackComponent.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "classlib/Classes.h"
 #include "tests/support/PackBuilder.h"
-#include "vopack/VoPack.h"
+#include "vopack/VoPackComponent.h"
 
 namespace {
 

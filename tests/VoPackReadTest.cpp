@@ -1,4 +1,4 @@
-#include "vopack/VoPack.h"
+#include "vopack/VoPackComponent.h"
 
 #include <gtest/gtest.h>
 

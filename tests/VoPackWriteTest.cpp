@@ -15,7 +15,7 @@
 #include "platform/GlobalMemoryFaults.h"
 #include "tests/support/FailingStream.h"
 #include "tests/support/PackBuilder.h"
-#include "vopack/VoPack.h"
+#include "vopack/VoPackComponent.h"
 
 namespace {
 

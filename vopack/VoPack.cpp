@@ -1,6 +1,6 @@
 // TVoPack's life cycle: construction, NewPack, LoadPack, LoadPackStream,
 // LoadMain, EndPack; the catalogue queries and the stream primitives.
-#include "vopack/VoPack.h"
+#include "vopack/VoPackComponent.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 // TVoPack as a component: its class information with the published
 // properties, Loaded, the name properties with their open and close
 // wrappers, and the palette registration.
-#include "vopack/VoPack.h"
+#include "vopack/VoPackComponent.h"
 
 const TClassInfo& TVoPack::StaticClassInfo() {
     static const TClassInfo info = TClassBuilder<TVoPack>("TVoPack", &TComponent::StaticClassInfo())

@@ -8,7 +8,7 @@
 #include "platform/GlobalBlock.h"
 #include "platform/Platform.h"
 #include "vopack/OstrelDecode.h"
-#include "vopack/VoPack.h"
+#include "vopack/VoPackComponent.h"
 #include "vopack/internal/OstrelPump.h"
 #include "vopack/internal/PackCatalogue.h"
 #include "vopack/internal/PackProgress.h"

@@ -12,7 +12,7 @@
 #include "platform/Platform.h"
 #include "quorvan/Quorvan.h"
 #include "vopack/OstrelEncode.h"
-#include "vopack/VoPack.h"
+#include "vopack/VoPackComponent.h"
 #include "vopack/internal/OstrelPump.h"
 #include "vopack/internal/PackCatalogue.h"
 #include "vopack/internal/PackNameIndex.h"

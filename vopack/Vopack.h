@@ -10,5 +10,5 @@
 #include "vopack/StreamFormat.h"
 #include "vopack/VoCompBuffer.h"
 #include "vopack/VopackExport.h"
-#include "vopack/VoPack.h"
+#include "vopack/VoPackComponent.h"
 #include "vopack/VoPackFormat.h"
