@@ -20,7 +20,8 @@ public:
         }
     }
     std::uint16_t Update(std::uint16_t crc, const unsigned char* data, std::size_t n) const {
-        for (std::size_t i = 0; i < n; ++i) crc = static_cast<std::uint16_t>(FTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8));
+        for (std::size_t i = 0; i < n; ++i)
+            crc = static_cast<std::uint16_t>(FTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8));
         return crc;
     }
 

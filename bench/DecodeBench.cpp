@@ -123,39 +123,35 @@ int main(int argc, char** argv) {
             const Bytes& stream = streams.back();
             if (&codec == &codecs[0]) ostrelStreams.push_back(&stream);
             const bool roundTrips = codec.Decompress(stream, c.Data.size()) == c.Data;
-            benchmark::RegisterBenchmark(
-                ("Decode/" + std::string(codec.Name) + "/" + c.Name).c_str(),
-                [&c, &stream, codec, roundTrips](benchmark::State& state) {
-                    if (!roundTrips) {
-                        state.SkipWithError("the round trip does not give the input back");
-                        return;
-                    }
-                    Bytes out;
-                    for (auto _ : state) {
-                        out = codec.Decompress(stream, c.Data.size());
-                        benchmark::DoNotOptimize(out.data());
-                        benchmark::ClobberMemory();
-                    }
-                    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                                            static_cast<int64_t>(c.Data.size()));
-                    state.counters["stream"] = static_cast<double>(stream.size());
-                    state.counters["ratio"] = static_cast<double>(c.Data.size()) / static_cast<double>(stream.size());
-                })
+            benchmark::RegisterBenchmark(("Decode/" + std::string(codec.Name) + "/" + c.Name).c_str(),
+                                         [&c, &stream, codec, roundTrips](benchmark::State& state) {
+                                             if (!roundTrips) {
+                                                 state.SkipWithError("the round trip does not give the input back");
+                                                 return;
+                                             }
+                                             Bytes out;
+                                             for (auto _ : state) {
+                                                 out = codec.Decompress(stream, c.Data.size());
+                                                 benchmark::DoNotOptimize(out.data());
+                                                 benchmark::ClobberMemory();
+                                             }
+                                             state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                                                                     static_cast<int64_t>(c.Data.size()));
+                                             state.counters["stream"] = static_cast<double>(stream.size());
+                                             state.counters["ratio"] = static_cast<double>(c.Data.size()) /
+                                                                       static_cast<double>(stream.size());
+                                         })
                 ->Unit(benchmark::kMillisecond);
         }
     }
     for (std::size_t i = 0; i < ostrelStreams.size(); ++i) {
         const bench::TCorpus& c = bench::Corpora()[i];
         const Bytes& stream = *ostrelStreams[i];
-        benchmark::RegisterBenchmark(("DecodeInPlace/ostrel/" + c.Name).c_str(),
-                                     [&c, &stream](benchmark::State& state) {
-                                         for (auto _ : state)
-                                             benchmark::DoNotOptimize(
-                                                 OstrelDecodeInPlace(stream, static_cast<int>(c.Data.size())));
-                                         state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                                                                 static_cast<int64_t>(c.Data.size()));
-                                     })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("DecodeInPlace/ostrel/" + c.Name).c_str(), [&c,
+                                                                                  &stream](benchmark::State& state) {
+            for (auto _ : state) benchmark::DoNotOptimize(OstrelDecodeInPlace(stream, static_cast<int>(c.Data.size())));
+            state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(c.Data.size()));
+        })->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

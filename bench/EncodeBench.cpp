@@ -13,9 +13,9 @@
 
 #include "bench/BenchCorpus.h"
 #include "vopack/OstrelEncode.h"
+#include "vopack/OstrelParallel.h"
 #include "vopack/internal/OstrelRounds.h"
 #include "vopack/internal/OstrelSearch.h"
-#include "vopack/OstrelParallel.h"
 
 namespace {
 
@@ -114,14 +114,13 @@ int main(int argc, char** argv) {
         // The parallel encoder in wall time (its threads' CPU time would hide
         // the gain), beside the one-thread encoder measured the same way.
         for (int threads : {1, 2}) {
-            benchmark::RegisterBenchmark(("EncodeWall/ostrel-threads:" + std::to_string(threads) + "/" + c.Name).c_str(),
-                                         [&c, threads](benchmark::State& s) {
-                                             Run(s, c.Data,
-                                                 [threads](const Bytes& in) {
-                                                     return bench::OstrelEncodeThreads(in, threads);
-                                                 },
-                                                 true);
-                                         })
+            benchmark::RegisterBenchmark(
+                ("EncodeWall/ostrel-threads:" + std::to_string(threads) + "/" + c.Name).c_str(),
+                [&c, threads](benchmark::State& s) {
+                    Run(
+                        s, c.Data, [threads](const Bytes& in) { return bench::OstrelEncodeThreads(in, threads); },
+                        true);
+                })
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
@@ -129,10 +128,12 @@ int main(int argc, char** argv) {
         slices.emplace_back(c.Data.begin(), c.Data.begin() + static_cast<long>(std::min(SliceSize, c.Data.size())));
         const Bytes& slice = slices.back();
         benchmark::RegisterBenchmark(("EncodeSlice/ostrel/" + c.Name).c_str(), [&slice](benchmark::State& s) {
-            Run(s, slice, [](const Bytes& in) { return bench::OstrelEncode(in); }, true);
+            Run(
+                s, slice, [](const Bytes& in) { return bench::OstrelEncode(in); }, true);
         })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("EncodeSlice/exhaustive/" + c.Name).c_str(), [&slice](benchmark::State& s) {
-            Run(s, slice, [](const Bytes& in) { return bench::OstrelEncode(in, true); }, true);
+            Run(
+                s, slice, [](const Bytes& in) { return bench::OstrelEncode(in, true); }, true);
         })->Unit(benchmark::kMillisecond);
     }
     // Small inputs: one thread against the rounds on two, in wall time.
@@ -145,10 +146,13 @@ int main(int argc, char** argv) {
             prefixes.emplace_back(c.Data.begin(), c.Data.begin() + static_cast<long>(kib * 1024));
             const Bytes& prefix = prefixes.back();
             const std::string size = std::to_string(kib) + "KiB";
-            benchmark::RegisterBenchmark(("EncodeSmall/ostrel-threads:1/" + size).c_str(), [&prefix](benchmark::State& s) {
-                Run(s, prefix, [](const Bytes& in) { return bench::OstrelEncodeThreads(in, 1); }, true);
+            benchmark::RegisterBenchmark(("EncodeSmall/ostrel-threads:1/" + size).c_str(), [&prefix](
+                                                                                               benchmark::State& s) {
+                Run(
+                    s, prefix, [](const Bytes& in) { return bench::OstrelEncodeThreads(in, 1); }, true);
             })->UseRealTime();
-            benchmark::RegisterBenchmark(("EncodeSmall/rounds-threads:2/" + size).c_str(), [&prefix](benchmark::State& s) {
+            benchmark::RegisterBenchmark(("EncodeSmall/rounds-threads:2/" + size).c_str(), [&prefix](
+                                                                                               benchmark::State& s) {
                 Run(s, prefix, Rounds, true);
             })->UseRealTime();
         }

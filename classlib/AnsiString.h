@@ -15,7 +15,7 @@ public:
     AnsiString(const char* text) : FData(text ? text : "") {}  // NOLINT: implicit as in the class library
     AnsiString(const char* text, int length) : FData(text, length > 0 ? std::size_t(length) : 0) {}
     AnsiString(std::string text) : FData(std::move(text)) {}  // NOLINT
-    AnsiString(std::string_view text) : FData(text) {}        // NOLINT
+    AnsiString(std::string_view text) : FData(text) {}  // NOLINT
     explicit AnsiString(char c) : FData(1, c) {}
     explicit AnsiString(int value) : FData(std::to_string(value)) {}
 

@@ -164,4 +164,5 @@ CLASSLIB_API AnsiString ComponentToText(TComponent& root);
 // EReadError (EClassNotFound for an unknown class) with the line number, and
 // destroys the components it created; properties already set stay set.
 CLASSLIB_API TComponent* ReadComponentText(TStream& stream, TComponent* root = nullptr, TComponent* owner = nullptr);
-CLASSLIB_API TComponent* TextToComponent(const AnsiString& text, TComponent* root = nullptr, TComponent* owner = nullptr);
+CLASSLIB_API TComponent* TextToComponent(const AnsiString& text, TComponent* root = nullptr,
+                                         TComponent* owner = nullptr);

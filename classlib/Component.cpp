@@ -44,7 +44,8 @@ void TComponent::DestroyComponents() {
 
 void TComponent::SetName(const AnsiString& name) {
     if (name == FName) return;
-    if (FOwner) FOwner->ValidateRename(this, name);
+    if (FOwner)
+        FOwner->ValidateRename(this, name);
     else if (!name.IsEmpty() && !IsIdentifier(name.view()))
         throw EComponentError(FormatText(ClassLibText::InvalidName, {name}));
     FName = name;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "classlib/internal/Cp932Table.h"
 #include "classlib/SysUtils.h"
+#include "classlib/internal/Cp932Table.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ std::unique_ptr<TReverseTable> MakeReverseTable() {
     for (const auto& range : LeadRanges) {
         for (int lead = range[0]; lead <= range[1]; ++lead) {
             for (int trail = kCp932TrailFirst; trail <= kCp932TrailLast; ++trail) {
-                const char32_t c = kCp932DoubleByte[Cp932LeadRow(static_cast<unsigned char>(lead))][trail - kCp932TrailFirst];
+                const char32_t c =
+                    kCp932DoubleByte[Cp932LeadRow(static_cast<unsigned char>(lead))][trail - kCp932TrailFirst];
                 if (c != 0 && (*table)[c] == 0) (*table)[c] = static_cast<std::uint16_t>(lead << 8 | trail);
             }
         }

@@ -19,16 +19,14 @@ public:
     // Two events bound to the same method of the same object compare equal,
     // which is how a form file finds a handler's name.
     template <class C, class M>
-        requires std::is_base_of_v<M, C>
-    TNotifyEvent(C* object, void (M::*method)(TObject*))
-        : FBinding(object && method ? std::make_shared<TMethodBinding<M>>(static_cast<M*>(object), method)
-                                    : nullptr) {}
+    requires std::is_base_of_v<M, C> TNotifyEvent(C* object, void (M::*method)(TObject*))
+        : FBinding(object && method ? std::make_shared<TMethodBinding<M>>(static_cast<M*>(object), method) : nullptr) {}
 
     // Any callable taking the sender, e.g. a lambda.
     template <class F>
-        requires(std::is_invocable_v<F&, TObject*> && !std::is_same_v<std::decay_t<F>, TNotifyEvent> &&
-                 !std::is_same_v<std::decay_t<F>, std::nullptr_t>)
-    TNotifyEvent(F handler)  // NOLINT: assignable from a lambda
+    requires(std::is_invocable_v<F&, TObject*> && !std::is_same_v<std::decay_t<F>, TNotifyEvent> &&
+             !std::is_same_v<std::decay_t<F>, std::nullptr_t>)
+        TNotifyEvent(F handler)  // NOLINT: assignable from a lambda
         : FBinding(std::make_shared<TCallableBinding<F>>(std::move(handler))) {}
 
     explicit operator bool() const { return FBinding != nullptr; }

@@ -48,8 +48,10 @@ TFormTokenValue TFormTextLexer::Peek() {
 void TFormTextLexer::SkipBlanks() {
     while (FOffset < FText.size()) {
         const char c = FText[FOffset];
-        if (c == '\n') ++FLine;
-        else if (c != ' ' && c != '\t' && c != '\r') return;
+        if (c == '\n')
+            ++FLine;
+        else if (c != ' ' && c != '\t' && c != '\r')
+            return;
         ++FOffset;
     }
 }
@@ -110,7 +112,9 @@ void TFormTextLexer::ScanString(TFormTokenValue& token) {
             const std::size_t start = FOffset;
             std::uint32_t code = 0;
             while (FOffset < FText.size() && (hex ? HexDigit(FText[FOffset]) >= 0 : IsDigit(FText[FOffset]))) {
-                if (code <= 0xFFFF) code = code * (hex ? 16 : 10) + std::uint32_t(hex ? HexDigit(FText[FOffset]) : FText[FOffset] - '0');
+                if (code <= 0xFFFF)
+                    code =
+                        code * (hex ? 16 : 10) + std::uint32_t(hex ? HexDigit(FText[FOffset]) : FText[FOffset] - '0');
                 ++FOffset;
             }
             if (FOffset == start || code > 0xFF) {

@@ -43,7 +43,7 @@ private:
     TComponent* FGivenRoot;
     TComponent* FOwner;
     TComponent* FRoot = nullptr;
-    std::vector<TComponent*> FRead;     // every component read, in order
+    std::vector<TComponent*> FRead;  // every component read, in order
     std::vector<TComponent*> FCreated;  // those this reader created, in order
     std::vector<TFieldAssignment> FFields;
 };
@@ -76,7 +76,9 @@ TComponent* TFormTextReader::Read() {
 }
 
 void TFormTextReader::RollBack() {
-    auto created = [&](const TComponent* c) { return std::find(FCreated.begin(), FCreated.end(), c) != FCreated.end(); };
+    auto created = [&](const TComponent* c) {
+        return std::find(FCreated.begin(), FCreated.end(), c) != FCreated.end();
+    };
     for (const TFieldAssignment& f : FFields)
         if (!created(f.Holder)) f.Field->Assign(*f.Holder, nullptr);
     for (TComponent* c : FRead)
@@ -112,8 +114,10 @@ TComponent* TFormTextReader::ReadObject(TComponent* enclosing, int depth, int li
         if (token.Kind == TFormToken::End) Fail(token.Line, ClassLibText::UnexpectedEnd);
         if (token.Kind != TFormToken::Identifier) Fail(token.Line, ClassLibText::ExpectedIdentifier);
         if (IsKeyword(token, "end")) return component;
-        if (IsKeyword(token, "object")) ReadObject(component, depth + 1, token.Line);
-        else ReadProperty(*component, token);
+        if (IsKeyword(token, "object"))
+            ReadObject(component, depth + 1, token.Line);
+        else
+            ReadProperty(*component, token);
     }
 }
 
@@ -157,7 +161,8 @@ TComponent* TFormTextReader::Resolve(TComponent* enclosing, const std::string& n
     if (enclosing && !name.empty()) {
         if (const TFieldInfo* field = enclosing->ClassInfo().FindField(name)) {
             if (!field->Assign(*enclosing, component))
-                Fail(line, FormatText(ClassLibText::FieldTypeMismatch, {AnsiString(name), component->ClassName()}).str());
+                Fail(line,
+                     FormatText(ClassLibText::FieldTypeMismatch, {AnsiString(name), component->ClassName()}).str());
             FFields.push_back({enclosing, field});
         }
     }
@@ -213,8 +218,7 @@ TPropValue TFormTextReader::ReadValue(const TPropInfo& prop, const TFormTokenVal
         case tkMethod:
             if (first.Kind == TFormToken::Identifier) {
                 const TMethodInfo* method = FRoot->ClassInfo().FindMethod(first.Text);
-                if (!method)
-                    Fail(first.Line, FormatText(ClassLibText::MethodNotFound, {AnsiString(first.Text)}).str());
+                if (!method) Fail(first.Line, FormatText(ClassLibText::MethodNotFound, {AnsiString(first.Text)}).str());
                 return method->Bind(*FRoot);
             }
             break;

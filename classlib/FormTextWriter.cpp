@@ -20,9 +20,12 @@ std::string QuoteString(std::string_view bytes) {
             out += '\'';
             quoted = printable;
         }
-        if (!printable) out += '#' + std::to_string(b);
-        else if (c == '\'') out += "''";
-        else out += c;
+        if (!printable)
+            out += '#' + std::to_string(b);
+        else if (c == '\'')
+            out += "''";
+        else
+            out += c;
     }
     if (quoted) out += '\'';
     return out;
@@ -66,8 +69,8 @@ private:
             case tkMethod: {
                 const AnsiString name = FRoot.ClassInfo().MethodName(FRoot, std::get<TNotifyEvent>(value));
                 if (name.IsEmpty())
-                    throw EWriteError(FormatText(ClassLibText::HandlerNotPublished,
-                                                 {component.Name() + "." + prop.Name}));
+                    throw EWriteError(
+                        FormatText(ClassLibText::HandlerNotPublished, {component.Name() + "." + prop.Name}));
                 return name.str();
             }
         }

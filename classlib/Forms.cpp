@@ -17,8 +17,7 @@ TApplication& TheApplication() {
 }
 
 const TClassInfo& TApplication::StaticClassInfo() {
-    static const TClassInfo info =
-        TClassBuilder<TApplication>("TApplication", &TComponent::StaticClassInfo()).Build();
+    static const TClassInfo info = TClassBuilder<TApplication>("TApplication", &TComponent::StaticClassInfo()).Build();
     return info;
 }
 

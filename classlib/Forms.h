@@ -17,9 +17,9 @@ class TApplication;
 class CLASSLIB_API TApplicationGui {
 public:
     virtual ~TApplicationGui() = default;
-    virtual void Initialize(TApplication&) = 0;    // e.g. creates the application window, calls SetHandle
+    virtual void Initialize(TApplication&) = 0;  // e.g. creates the application window, calls SetHandle
     virtual void TitleChanged(TApplication&) = 0;
-    virtual void Run(TApplication&) = 0;           // message loop until the main form closes
+    virtual void Run(TApplication&) = 0;  // message loop until the main form closes
     // -1: use the back end.
     virtual int MessageBox(TApplication&, const AnsiString& /*text*/, const AnsiString& /*caption*/, int /*flags*/) {
         return -1;

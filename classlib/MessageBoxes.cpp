@@ -8,8 +8,8 @@
 namespace {
 
 // Button identifiers of the message box button groups.
-constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7,
-              IDTRYAGAIN = 10, IDCONTINUE = 11;
+constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7, IDTRYAGAIN = 10,
+              IDCONTINUE = 11;
 
 struct TButtonGroup {
     int Count;
@@ -19,13 +19,8 @@ struct TButtonGroup {
 // Indexed by flags & 0xF: MB_OK, MB_OKCANCEL, MB_ABORTRETRYIGNORE,
 // MB_YESNOCANCEL, MB_YESNO, MB_RETRYCANCEL, MB_CANCELTRYCONTINUE.
 constexpr TButtonGroup kGroups[] = {
-    {1, {IDOK}},
-    {2, {IDOK, IDCANCEL}},
-    {3, {IDABORT, IDRETRY, IDIGNORE}},
-    {3, {IDYES, IDNO, IDCANCEL}},
-    {2, {IDYES, IDNO}},
-    {2, {IDRETRY, IDCANCEL}},
-    {3, {IDCANCEL, IDTRYAGAIN, IDCONTINUE}},
+    {1, {IDOK}},        {2, {IDOK, IDCANCEL}},    {3, {IDABORT, IDRETRY, IDIGNORE}},       {3, {IDYES, IDNO, IDCANCEL}},
+    {2, {IDYES, IDNO}}, {2, {IDRETRY, IDCANCEL}}, {3, {IDCANCEL, IDTRYAGAIN, IDCONTINUE}},
 };
 
 }  // namespace

@@ -48,7 +48,7 @@ struct CLASSLIB_API TPropInfo {
     TTypeKind Kind = tkInteger;
     std::vector<AnsiString> EnumNames;  // tkEnumeration: the name of each ordinal
     std::optional<TPropValue> Default;  // none: ordinals always stored, strings when not empty
-    bool StoredInForm = true;           // false for a property a form file keeps elsewhere (Name)
+    bool StoredInForm = true;  // false for a property a form file keeps elsewhere (Name)
     std::function<TPropValue(const TComponent&)> Get;
     std::function<void(TComponent&, const TPropValue&)> Set;  // empty for a read-only property
 
@@ -132,32 +132,43 @@ struct GetterTraits<R (C::*)() const noexcept> {
 
 template <class T>
 constexpr TTypeKind KindOf() {
-    if constexpr (std::is_same_v<T, bool>) return tkBool;
-    else if constexpr (std::is_same_v<T, int>) return tkInteger;
-    else if constexpr (std::is_enum_v<T>) return tkEnumeration;
-    else if constexpr (std::is_same_v<T, AnsiString>) return tkString;
+    if constexpr (std::is_same_v<T, bool>)
+        return tkBool;
+    else if constexpr (std::is_same_v<T, int>)
+        return tkInteger;
+    else if constexpr (std::is_enum_v<T>)
+        return tkEnumeration;
+    else if constexpr (std::is_same_v<T, AnsiString>)
+        return tkString;
     else {
-        static_assert(std::is_same_v<T, TNotifyEvent>, "published properties are bool, int, enum, AnsiString or TNotifyEvent");
+        static_assert(std::is_same_v<T, TNotifyEvent>,
+                      "published properties are bool, int, enum, AnsiString or TNotifyEvent");
         return tkMethod;
     }
 }
 
 template <class T>
 TPropValue ToValue(const T& value) {
-    if constexpr (std::is_enum_v<T>) return TPropValue(std::in_place_type<int>, static_cast<int>(value));
-    else return TPropValue(std::in_place_type<T>, value);
+    if constexpr (std::is_enum_v<T>)
+        return TPropValue(std::in_place_type<int>, static_cast<int>(value));
+    else
+        return TPropValue(std::in_place_type<T>, value);
 }
 
 template <class C, class G>
 auto Read(const C& object, G getter) {
-    if constexpr (std::is_member_object_pointer_v<G>) return object.*getter;
-    else return (object.*getter)();
+    if constexpr (std::is_member_object_pointer_v<G>)
+        return object.*getter;
+    else
+        return (object.*getter)();
 }
 
 template <class C, class S, class T>
 void Write(C& object, S setter, const T& value) {
-    if constexpr (std::is_member_object_pointer_v<S>) object.*setter = value;
-    else (object.*setter)(value);
+    if constexpr (std::is_member_object_pointer_v<S>)
+        object.*setter = value;
+    else
+        (object.*setter)(value);
 }
 
 [[noreturn]] CLASSLIB_API void RaiseInvalidValue(const AnsiString& property);
@@ -203,7 +214,8 @@ public:
         return *this;
     }
     template <class G, class S, class E>
-    TClassBuilder& Enum(const char* name, G getter, S setter, std::initializer_list<const char*> names, E defaultValue) {
+    TClassBuilder& Enum(const char* name, G getter, S setter, std::initializer_list<const char*> names,
+                        E defaultValue) {
         using T = typename typinfo_detail::GetterTraits<G>::Value;
         Add<T>(name, getter, setter, names, typinfo_detail::ToValue(T(defaultValue)));
         return *this;
@@ -216,8 +228,7 @@ public:
 
     // A handler that events in form files may name.
     template <class M>
-        requires std::is_base_of_v<M, C>
-    TClassBuilder& Method(const char* name, void (M::*method)(TObject*)) {
+    requires std::is_base_of_v<M, C> TClassBuilder& Method(const char* name, void (M::*method)(TObject*)) {
         FMethods.push_back({AnsiString(name), [method](TComponent& instance) {
                                 auto* object = dynamic_cast<C*>(&instance);
                                 return object ? TNotifyEvent(object, method) : TNotifyEvent();
@@ -227,8 +238,8 @@ public:
 
     // A component field that a form file fills with the component of that name.
     template <class T, class M>
-        requires(std::is_base_of_v<M, C> && std::is_base_of_v<TComponent, T>)
-    TClassBuilder& Field(const char* name, T* M::*field) {
+    requires(std::is_base_of_v<M, C>&& std::is_base_of_v<TComponent, T>) TClassBuilder& Field(const char* name,
+                                                                                              T* M::*field) {
         FFields.push_back({AnsiString(name), &T::StaticClassInfo, [field](TComponent& instance, TComponent* value) {
                                auto* object = dynamic_cast<C*>(&instance);
                                auto* typed = dynamic_cast<T*>(value);
@@ -257,7 +268,8 @@ private:
         info.Default = std::move(defaultValue);
         AnsiString propName = info.Name;
         info.Get = [getter, propName](const TComponent& instance) {
-            return typinfo_detail::ToValue(T(typinfo_detail::Read(typinfo_detail::Cast<C>(instance, propName), getter)));
+            return typinfo_detail::ToValue(
+                T(typinfo_detail::Read(typinfo_detail::Cast<C>(instance, propName), getter)));
         };
         if constexpr (std::is_null_pointer_v<S>) {
             // read-only

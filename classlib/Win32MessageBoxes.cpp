@@ -36,8 +36,10 @@ public:
         // With an owner, MessageBoxW disables only the owner; the program's
         // other windows are disabled here, as MB_TASKMODAL does without one.
         TDisabledWindows disabled{ownerWindow, {}};
-        if (ownerWindow) EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&disabled));
-        else type |= MB_TASKMODAL;
+        if (ownerWindow)
+            EnumThreadWindows(GetCurrentThreadId(), DisableWindow, reinterpret_cast<LPARAM>(&disabled));
+        else
+            type |= MB_TASKMODAL;
         const int answer = MessageBoxW(ownerWindow, wideText.c_str(), wideCaption.c_str(), type);
         for (auto w = disabled.Windows.rbegin(); w != disabled.Windows.rend(); ++w) EnableWindow(*w, TRUE);
         return answer;

@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int srcSize = static_cast<int>(size - 4);
     const TDecoded decoded = Decode(data + 4, srcSize, dstSize);
     if (dstSize <= (1 << 22)) {
-        const bool sound = !decoded.isError && static_cast<long long>(decoded.out.size()) == (dstSize > 0 ? dstSize : 0);
+        const bool sound =
+            !decoded.isError && static_cast<long long>(decoded.out.size()) == (dstSize > 0 ? dstSize : 0);
         CHECK(testsupport::WholeDecodeDisagrees(data + 4, srcSize, dstSize, sound, decoded.out).empty());
     }
     if (!decoded.isError && dstSize > 0 && dstSize <= (1 << 22)) CompareWithModel(data + 4, srcSize, dstSize);

@@ -91,7 +91,9 @@ bool TMainForm::InstallFile(AnsiString Source, AnsiString Dest) {
         ReadLastWriteTime(Dest, &destTime);
         const plat::LONG order = plat::CompareFileTime(&destTime, &sourceTime);
         // Only overwriting an older file is offered as the default.
-        const char* prefix = order < 0 ? SetupText::OlderPrefix : order == 0 ? SetupText::SamePrefix : SetupText::NewerPrefix;
+        const char* prefix = order < 0    ? SetupText::OlderPrefix
+                             : order == 0 ? SetupText::SamePrefix
+                                          : SetupText::NewerPrefix;
         const plat::UINT flags = order < 0 ? plat::MB_OKCANCEL : plat::MB_OKCANCEL | plat::MB_DEFBUTTON2;
         const AnsiString question = AnsiString(prefix) + name + SetupText::OverwriteSuffix;
         if (Application->MessageBox(question, SetupText::CaptionConfirm, int(flags)) == plat::IDCANCEL) return true;

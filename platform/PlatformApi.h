@@ -38,8 +38,8 @@ DWORD GetCurrentDirectoryA(DWORD size, char* buffer);
 // when CREATE_ALWAYS or OPEN_ALWAYS found the file, else ERROR_SUCCESS. On
 // failure: INVALID_HANDLE_VALUE. security, attributes and templateFile are
 // accepted and not used by the POSIX back end.
-HANDLE CreateFileA(const char* path, DWORD access, DWORD share, void* security, DWORD creation,
-                   DWORD attributes, HANDLE templateFile);
+HANDLE CreateFileA(const char* path, DWORD access, DWORD share, void* security, DWORD creation, DWORD attributes,
+                   HANDLE templateFile);
 // Synchronous only (overlapped must be null). ReadFile succeeds with fewer
 // bytes than asked at the end of the file (0 at the end). done may be null.
 // A handle that is not open fails with ERROR_INVALID_HANDLE; one without the
@@ -79,8 +79,7 @@ DWORD GetFileAttributesA(const char* path);
 // The POSIX back end reads creation time from the status-change time and
 // cannot set it; SetFileTime needs a handle with write access.
 BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite);
-BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess,
-                 const FILETIME* lastWrite);
+BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite);
 // -1, 0 or 1 in unsigned 64-bit order.
 LONG CompareFileTime(const FILETIME* a, const FILETIME* b);
 // Process-wide; returns the previous mode.

@@ -8,7 +8,6 @@
 
 namespace plat {
 
-
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
 using DWORD = std::uint32_t;

@@ -4,6 +4,7 @@
 // laid out as the Win32 ones but are distinct C++ types, so values are copied
 // across rather than pointers cast.
 #include <windows.h>
+// after <windows.h>, whose types it uses
 #include <shellapi.h>
 
 #include <cstring>
@@ -36,8 +37,8 @@ UINT GetSystemDirectoryA(char* buffer, UINT size) { return ::GetSystemDirectoryA
 
 DWORD GetCurrentDirectoryA(DWORD size, char* buffer) { return ::GetCurrentDirectoryA(size, buffer); }
 
-HANDLE CreateFileA(const char* path, DWORD access, DWORD share, void* security, DWORD creation,
-                   DWORD attributes, HANDLE templateFile) {
+HANDLE CreateFileA(const char* path, DWORD access, DWORD share, void* security, DWORD creation, DWORD attributes,
+                   HANDLE templateFile) {
     return ::CreateFileA(path, access, share, static_cast<LPSECURITY_ATTRIBUTES>(security), creation, attributes,
                          templateFile);
 }
@@ -102,8 +103,7 @@ BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME
     return ok;
 }
 
-BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess,
-                 const FILETIME* lastWrite) {
+BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite) {
     ::FILETIME created{}, accessed{}, written{};
     if (creation != nullptr) created = ToWin32(*creation);
     if (lastAccess != nullptr) accessed = ToWin32(*lastAccess);

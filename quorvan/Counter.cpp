@@ -9,8 +9,8 @@ namespace {
 // Sums are taken in 64 bits so that a step near the 32-bit limit still wraps
 // correctly; only a result outside the 32-bit range is clamped.
 int ClampToInt(std::int64_t value) {
-    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -19,9 +19,7 @@ TCounter::TCounter() : FMaxVal(9999), FAddVal(1), FCount(0) {}
 
 TCounter::TCounter(int maxVal) : FMaxVal(std::max(maxVal, 1)), FAddVal(1), FCount(0) {}
 
-TCounter::TCounter(int maxVal, int addVal) : FMaxVal(std::max(maxVal, 1)), FAddVal(0), FCount(0) {
-    SetAddVal(addVal);
-}
+TCounter::TCounter(int maxVal, int addVal) : FMaxVal(std::max(maxVal, 1)), FAddVal(0), FCount(0) { SetAddVal(addVal); }
 
 void TCounter::SetMaxVal(int v) {
     FMaxVal = std::max(v, 1);

@@ -7,8 +7,7 @@ namespace {
 // medium, say) while a query runs; restores the previous mode on every path.
 class TQuietErrorMode {
 public:
-    TQuietErrorMode()
-        : FPrevious(plat::SetErrorMode(plat::SEM_FAILCRITICALERRORS | plat::SEM_NOOPENFILEERRORBOX)) {}
+    TQuietErrorMode() : FPrevious(plat::SetErrorMode(plat::SEM_FAILCRITICALERRORS | plat::SEM_NOOPENFILEERRORBOX)) {}
     ~TQuietErrorMode() { plat::SetErrorMode(FPrevious); }
     TQuietErrorMode(const TQuietErrorMode&) = delete;
     TQuietErrorMode& operator=(const TQuietErrorMode&) = delete;

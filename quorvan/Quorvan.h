@@ -109,9 +109,9 @@ QUORVAN_API int HexToInt(AnsiString text);
  * count has left 0 .. maximum, is clamped to that range. */
 class QUORVAN_API TCounter {
 public:
-    TCounter();                          // maximum 9999, step 1, count 0
-    explicit TCounter(int maxVal);       // maximum max(maxVal, 1), step 1
-    TCounter(int maxVal, int addVal);    // step min(max(addVal, 0), maximum)
+    TCounter();  // maximum 9999, step 1, count 0
+    explicit TCounter(int maxVal);  // maximum max(maxVal, 1), step 1
+    TCounter(int maxVal, int addVal);  // step min(max(addVal, 0), maximum)
     TCounter(const TCounter& other) = default;
     TCounter& operator=(const TCounter& other) = default;
 

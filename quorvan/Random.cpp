@@ -9,9 +9,8 @@ constexpr int kLag = 7;  // the partner index runs this far ahead of the write i
 
 // Word i is F(33 - i) mod 65536, F the Fibonacci numbers with F(1) = F(2) = 1.
 constexpr std::uint16_t kSeed[kStateWords] = {
-    51170, 15621, 35549, 45608, 55477, 55667, 65346, 55857, 9489, 46368, 28657,
-    17711, 10946, 6765,  4181,  2584,  1597,  987,   610,   377,  233,   144,
-    89,    55,    34,    21,    13,    8,     5,     3,     2,     1};
+    51170, 15621, 35549, 45608, 55477, 55667, 65346, 55857, 9489, 46368, 28657, 17711, 10946, 6765, 4181, 2584,
+    1597,  987,   610,   377,   233,   144,   89,    55,    34,   21,    13,    8,     5,     3,    2,    1};
 
 constexpr int kMaxNormalHalfWidth = 4096;
 // 3 x 65535 + 1: three raw values scale into 0 .. 2n.

@@ -1,8 +1,8 @@
+#include "quorvan/internal/ShellExec.h"
 #include "QuorvanTexts.h"
 #include "classlib/Forms.h"
 #include "platform/Platform.h"
 #include "quorvan/Quorvan.h"
-#include "quorvan/internal/ShellExec.h"
 
 namespace quorvan::internal {
 namespace {

@@ -63,7 +63,8 @@ AnsiString Ansiprintf(const char* format, ...) {
     return text;
 }
 
-void SeparateString(AnsiString text, AnsiString* lines, int count) {  // NOLINT(performance-unnecessary-value-param): exported signature
+void SeparateString(AnsiString text, AnsiString* lines,
+                    int count) {  // NOLINT(performance-unnecessary-value-param): exported signature
     if (!lines) return;
     std::string_view rest = text.view();
     for (int i = 0; i < count; ++i) {
@@ -86,8 +87,10 @@ int HexToInt(AnsiString text) {  // NOLINT(performance-unnecessary-value-param):
     std::uint32_t result = 0;
     for (const char c : digits) {
         result <<= 4;
-        if (c >= '0' && c <= '9') result += static_cast<std::uint32_t>(c - '0');
-        else if (c >= 'A' && c <= 'F') result += static_cast<std::uint32_t>(c - 'A' + 10);
+        if (c >= '0' && c <= '9')
+            result += static_cast<std::uint32_t>(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            result += static_cast<std::uint32_t>(c - 'A' + 10);
     }
     return static_cast<int>(result);
 }

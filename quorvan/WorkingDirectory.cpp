@@ -7,8 +7,8 @@ namespace quorvan::internal {
 
 AnsiString WorkingDirectoryOf(const AnsiString& path) {
     const std::string_view bytes = path.view();
-    std::size_t kept = 0;       // bytes up to and including the last separator
-    bool dropLast = false;      // that separator is a "\" to be dropped
+    std::size_t kept = 0;  // bytes up to and including the last separator
+    bool dropLast = false;  // that separator is a "\" to be dropped
     bool previousSingle = false;
     unsigned char previous = 0;  // the character before the current one, when single-byte
     for (std::size_t i = 0; i < bytes.size();) {

@@ -12,13 +12,17 @@ step() { printf '\n=== %s\n' "$*"; }
 # already set come after ours, so they win.
 export ASAN_OPTIONS="detect_stack_use_after_return=1:detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
-step "tracked paths: no two differ only in case (one file on Windows and macOS)"
+# Both checks read the tracked files (a copy without git skips them).
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  step "tracked paths: no two differ only in case (one file on Windows and macOS)"
   clashes=$(git ls-files | sort -f | uniq -di)
   if [[ -n $clashes ]]; then
     printf 'paths that differ from another only in case:\n%s\n' "$clashes" >&2
     exit 1
   fi
+
+  step "format: every C++ source as .clang-format lays it out"
+  git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 fi
 
 step "native debug build (g++, sanitizers)"

@@ -31,7 +31,7 @@ TEST(AnsiStringTest, PositionsCountFromOne) {
         int pos;
     };
     const Case cases[] = {
-        {"abcabc", "a", 1}, {"abcabc", "c", 3}, {"abcabc", "ca", 3}, {"abc", "abcd", 0},
+        {"abcabc", "a", 1}, {"abcabc", "c", 3}, {"abcabc", "ca", 3},     {"abc", "abcd", 0},
         {"abc", "", 1},     {"", "a", 0},       {"\x83\x5C\\", "\\", 2},  // a byte search: it finds the trail byte
     };
     for (const Case& c : cases) EXPECT_EQ(AnsiString(c.text).Pos(c.sub), c.pos) << c.text << " / " << c.sub;
@@ -44,8 +44,17 @@ TEST(AnsiStringTest, SubStringClipsToTheString) {
         const char* expected;
     };
     const Case cases[] = {
-        {1, 3, "abc"}, {2, 2, "bc"}, {5, 1, "e"}, {5, 9, "e"}, {6, 1, ""},  {0, 2, "a"},
-        {-1, 3, "a"},  {1, 0, ""},   {3, -1, ""}, {1, INT_MAX, "abcde"}, {INT_MIN, INT_MAX, ""},
+        {1, 3, "abc"},
+        {2, 2, "bc"},
+        {5, 1, "e"},
+        {5, 9, "e"},
+        {6, 1, ""},
+        {0, 2, "a"},
+        {-1, 3, "a"},
+        {1, 0, ""},
+        {3, -1, ""},
+        {1, INT_MAX, "abcde"},
+        {INT_MIN, INT_MAX, ""},
         {INT_MAX, INT_MAX, ""},
     };
     const AnsiString s("abcde");
@@ -63,11 +72,26 @@ TEST(SysUtilsTest, CaseMappingLeavesDoubleByteCharactersWhole) {
     };
     const Case cases[] = {
         {"abc-XYZ", "ABC-XYZ", "abc-xyz"},
-        {"\x83\x5C" "a", "\x83\x5C" "A", "\x83\x5C" "a"},  // "ソa": the 0x5C trail byte stays
-        {"\x82\x61" "b", "\x82\x61" "B", "\x82\x61" "b"},  // trail byte 0x61 ('a') is not upper-cased
-        {"\x88\x41" "A", "\x88\x41" "A", "\x88\x41" "a"},  // trail byte 0x41 ('A') is not lower-cased
-        {"\xB1z", "\xB1Z", "\xB1z"},                       // half-width katakana is a single byte
-        {"z\x82", "Z\x82", "z\x82"},                       // a lead byte at the end has no trail byte
+        {"\x83\x5C"
+         "a",
+         "\x83\x5C"
+         "A",
+         "\x83\x5C"
+         "a"},  // "ソa": the 0x5C trail byte stays
+        {"\x82\x61"
+         "b",
+         "\x82\x61"
+         "B",
+         "\x82\x61"
+         "b"},  // trail byte 0x61 ('a') is not upper-cased
+        {"\x88\x41"
+         "A",
+         "\x88\x41"
+         "A",
+         "\x88\x41"
+         "a"},  // trail byte 0x41 ('A') is not lower-cased
+        {"\xB1z", "\xB1Z", "\xB1z"},  // half-width katakana is a single byte
+        {"z\x82", "Z\x82", "z\x82"},  // a lead byte at the end has no trail byte
         {"", "", ""},
     };
     for (const Case& c : cases) {
@@ -115,8 +139,8 @@ TEST(SysUtilsTest, IntToStrAndIntToHex) {
         int digits;
         const char* hex;
     };
-    const Case cases[] = {{0, 0, "0"}, {255, 1, "FF"}, {255, 4, "00FF"}, {-1, 2, "FFFFFFFF"},
-                          {0x1A2B, 8, "00001A2B"}, {10, -3, "A"}};
+    const Case cases[] = {{0, 0, "0"},         {255, 1, "FF"},          {255, 4, "00FF"},
+                          {-1, 2, "FFFFFFFF"}, {0x1A2B, 8, "00001A2B"}, {10, -3, "A"}};
     for (const Case& c : cases) EXPECT_EQ(IntToHex(c.value, c.digits), AnsiString(c.hex)) << c.value;
 }
 
@@ -126,14 +150,14 @@ TEST(Cp932Utf8Test, ConvertsByTheTable) {
         const char* utf8;
     };
     const Case cases[] = {
-        {"abc\\~", "abc\\~"},                        // 0x5C stays a backslash in cp932
-        {"\x83\x5C", "\xE3\x82\xBD"},                // ソ
+        {"abc\\~", "abc\\~"},  // 0x5C stays a backslash in cp932
+        {"\x83\x5C", "\xE3\x82\xBD"},  // ソ
         {"\x93\xFA\x96\x7B", "\xE6\x97\xA5\xE6\x9C\xAC"},  // 日本
-        {"\xB1", "\xEF\xBD\xB1"},                    // half-width ｱ
-        {"\x87\x40", "\xE2\x91\xA0"},                // ① (an extension row of cp932)
-        {"a\x82", "a\xEF\xBF\xBD"},                  // lead byte cut off at the end
-        {"\x82\n", "\xEF\xBF\xBD\n"},                // no trail byte: the line feed survives
-        {"\x85\x40", "\xEF\xBF\xBD"},                // a pair without a character
+        {"\xB1", "\xEF\xBD\xB1"},  // half-width ｱ
+        {"\x87\x40", "\xE2\x91\xA0"},  // ① (an extension row of cp932)
+        {"a\x82", "a\xEF\xBF\xBD"},  // lead byte cut off at the end
+        {"\x82\n", "\xEF\xBF\xBD\n"},  // no trail byte: the line feed survives
+        {"\x85\x40", "\xEF\xBF\xBD"},  // a pair without a character
     };
     for (const Case& c : cases) EXPECT_EQ(Cp932ToUtf8(c.cp932), std::string(c.utf8)) << c.cp932;
     EXPECT_EQ(Cp932ToUtf8(std::string_view("a\0b", 3)), std::string("a\0b", 3));
@@ -146,17 +170,17 @@ TEST(Cp932Utf8Test, ConvertsUtf8Back) {
     };
     const Case cases[] = {
         {"abc\\~", "abc\\~"},
-        {"\xE3\x82\xBD", "\x83\x5C"},                  // ソ: trail byte 0x5C
+        {"\xE3\x82\xBD", "\x83\x5C"},  // ソ: trail byte 0x5C
         {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "\x93\xFA\x96\x7B.txt"},
-        {"\xEF\xBD\xB1", "\xB1"},                      // half-width ｱ
-        {"\xE2\x89\x92", "\x81\xE0"},                  // ≒: the JIS row before NEC row 13
-        {"\xE2\x85\xA0", "\x87\x54"},                  // Ⅰ: NEC row 13 before the IBM extension
-        {"\xE2\x85\xB0", "\xFA\x40"},                  // ⅰ: the IBM extension before the NEC copy
-        {"\xF0\x9F\x98\x80", nullptr},                // outside the BMP: no cp932 code
-        {"\xC3\xA9", nullptr},                        // é: not in cp932
-        {"\xE3\x82", nullptr},                        // cut short
-        {"\xC0\xAF", nullptr},                        // overlong "/"
-        {"\xED\xA0\x80", nullptr},                    // a surrogate
+        {"\xEF\xBD\xB1", "\xB1"},  // half-width ｱ
+        {"\xE2\x89\x92", "\x81\xE0"},  // ≒: the JIS row before NEC row 13
+        {"\xE2\x85\xA0", "\x87\x54"},  // Ⅰ: NEC row 13 before the IBM extension
+        {"\xE2\x85\xB0", "\xFA\x40"},  // ⅰ: the IBM extension before the NEC copy
+        {"\xF0\x9F\x98\x80", nullptr},  // outside the BMP: no cp932 code
+        {"\xC3\xA9", nullptr},  // é: not in cp932
+        {"\xE3\x82", nullptr},  // cut short
+        {"\xC0\xAF", nullptr},  // overlong "/"
+        {"\xED\xA0\x80", nullptr},  // a surrogate
         {"\xFF", nullptr},
     };
     for (const Case& c : cases) {
@@ -241,7 +265,7 @@ TEST(ComponentTest, OwnerDestroysItsComponentsLastInsertedFirst) {
         EXPECT_EQ(root.Components(-1), nullptr);
         EXPECT_EQ(root.FindComponent("b"), root.Components(1));
         EXPECT_EQ(root.FindComponent("A1"), nullptr);  // owned by A, not by Root
-        delete root.Components(1);                     // B leaves its owner
+        delete root.Components(1);  // B leaves its owner
         EXPECT_EQ(root.ComponentCount(), 2);
     }
     EXPECT_EQ(log, (std::vector<std::string>{"B", "Root", "C", "A", "A1"}));
@@ -318,15 +342,15 @@ public:
 };
 
 const TClassInfo& TWidget::StaticClassInfo() {
-    static const TClassInfo info = TClassBuilder<TWidget>("TWidget", &TComponent::StaticClassInfo())
-                                       .Property("Enabled", &TWidget::FEnabled, &TWidget::SetEnabled, true)
-                                       .Enum("Shade", &TWidget::FShade, &TWidget::FShade,
-                                             {"shLight", "shMedium", "shDark"}, shMedium)
-                                       .Property("Count", &TWidget::FCount, &TWidget::SetCount)
-                                       .Property("Caption", &TWidget::FCaption, &TWidget::FCaption)
-                                       .Property("OnChange", &TWidget::FOnChange, &TWidget::FOnChange)
-                                       .Property("Version", &TWidget::FVersion)  // read-only
-                                       .Build();
+    static const TClassInfo info =
+        TClassBuilder<TWidget>("TWidget", &TComponent::StaticClassInfo())
+            .Property("Enabled", &TWidget::FEnabled, &TWidget::SetEnabled, true)
+            .Enum("Shade", &TWidget::FShade, &TWidget::FShade, {"shLight", "shMedium", "shDark"}, shMedium)
+            .Property("Count", &TWidget::FCount, &TWidget::SetCount)
+            .Property("Caption", &TWidget::FCaption, &TWidget::FCaption)
+            .Property("OnChange", &TWidget::FOnChange, &TWidget::FOnChange)
+            .Property("Version", &TWidget::FVersion)  // read-only
+            .Build();
     return info;
 }
 
@@ -431,9 +455,10 @@ TEST(FormFileTest, ReadsIntoAGivenRootAndItsOwnComponents) {
     auto* own = new TWidget(&form);
     own->SetName("Widget1");
     // Line breaks, case, hex numbers and strings split with "+" are read as well.
-    TextToComponent("OBJECT Main : TTestForm\n Tag = $10\n object Widget1: TWidget\n"
-                    "  caption = 'ab' +\n    #$41'c'\n  shade = SHLIGHT\n end\nEND trailing",
-                    &form);
+    TextToComponent(
+        "OBJECT Main : TTestForm\n Tag = $10\n object Widget1: TWidget\n"
+        "  caption = 'ab' +\n    #$41'c'\n  shade = SHLIGHT\n end\nEND trailing",
+        &form);
     EXPECT_EQ(form.Name(), AnsiString("Main"));
     EXPECT_EQ(form.Tag(), 16);
     ASSERT_EQ(form.ComponentCount(), 1);  // read into, not made twice
@@ -514,9 +539,8 @@ TEST(FormFileTest, ClassesOfPublishedFieldsNeedNoRegistration) {
     struct THolder : TComponent {
         using TComponent::TComponent;
         static const TClassInfo& StaticClassInfo() {
-            static const TClassInfo info = TClassBuilder<THolder>("THolder", &TComponent::StaticClassInfo())
-                                               .Field("Part", &THolder::Part)
-                                               .Build();
+            static const TClassInfo info =
+                TClassBuilder<THolder>("THolder", &TComponent::StaticClassInfo()).Field("Part", &THolder::Part).Build();
             return info;
         }
         const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
@@ -680,8 +704,10 @@ TEST(FileStreamTest, ShareModesHoldBetweenHandles) {
     };
     for (const Case& c : cases) {
         TFileStream first(name, c.first);
-        if (c.secondOpens) EXPECT_NO_THROW(TFileStream(name, c.second)) << c.first << " " << c.second;
-        else EXPECT_THROW(TFileStream(name, c.second), EFOpenError) << c.first << " " << c.second;
+        if (c.secondOpens)
+            EXPECT_NO_THROW(TFileStream(name, c.second)) << c.first << " " << c.second;
+        else
+            EXPECT_THROW(TFileStream(name, c.second), EFOpenError) << c.first << " " << c.second;
     }
     TFileStream holder(name, fmOpenReadWrite | fmShareDenyWrite);
     EXPECT_THROW(TFileStream(name, fmCreate), EFCreateError);
@@ -786,11 +812,11 @@ TEST(MessageBoxTest, DefaultAnswerFollowsGroupAndDefaultButton) {
         int answer;
     };
     const Case cases[] = {
-        {0x000, plat::IDOK},    {0x001, plat::IDOK},     {0x101, plat::IDCANCEL}, {0x201, plat::IDOK},
-        {0x002, 3 /*abort*/},   {0x102, 4 /*retry*/},    {0x202, 5 /*ignore*/},   {0x003, plat::IDYES},
-        {0x103, plat::IDNO},    {0x203, plat::IDCANCEL}, {0x004, plat::IDYES},    {0x104, plat::IDNO},
-        {0x005, 4 /*retry*/},   {0x105, plat::IDCANCEL}, {0x006, plat::IDCANCEL}, {0x106, 10 /*try again*/},
-        {0x206, 11 /*continue*/}, {0x00F, plat::IDOK},   {0x030, plat::IDOK},     {0x134, plat::IDNO},
+        {0x000, plat::IDOK},      {0x001, plat::IDOK},     {0x101, plat::IDCANCEL}, {0x201, plat::IDOK},
+        {0x002, 3 /*abort*/},     {0x102, 4 /*retry*/},    {0x202, 5 /*ignore*/},   {0x003, plat::IDYES},
+        {0x103, plat::IDNO},      {0x203, plat::IDCANCEL}, {0x004, plat::IDYES},    {0x104, plat::IDNO},
+        {0x005, 4 /*retry*/},     {0x105, plat::IDCANCEL}, {0x006, plat::IDCANCEL}, {0x106, 10 /*try again*/},
+        {0x206, 11 /*continue*/}, {0x00F, plat::IDOK},     {0x030, plat::IDOK},     {0x134, plat::IDNO},
         {0x300, plat::IDOK},
     };
     for (const Case& c : cases) EXPECT_EQ(DefaultAnswer(c.flags), c.answer) << std::hex << c.flags;
@@ -901,7 +927,8 @@ TEST_F(ApplicationTest, TheGuiLayerPlugsIn) {
     app.Terminate();
     EXPECT_TRUE(app.Terminated());
     app.Run();  // terminated: no second loop
-    EXPECT_EQ(gui.Calls, (std::vector<std::string>{"Initialize", "Title T", "Run", "Box shown by the GUI", "Terminate"}));
+    EXPECT_EQ(gui.Calls,
+              (std::vector<std::string>{"Initialize", "Title T", "Run", "Box shown by the GUI", "Terminate"}));
     EXPECT_EQ(own.Boxes().size(), 1u);
 }
 

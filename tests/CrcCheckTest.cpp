@@ -37,9 +37,7 @@ struct TVariant {
 };
 
 const TVariant Variants[] = {
-    {ctCcitt, 0x8408, 0x6F91},
-    {ctC001, 0xC001, 0x7ABB},
-    {7, 0x8408, 0x6F91},  // only 1 selects 0xC001
+    {ctCcitt, 0x8408, 0x6F91}, {ctC001, 0xC001, 0x7ABB}, {7, 0x8408, 0x6F91},  // only 1 selects 0xC001
 };
 
 TEST(CrcCheck, ConstructorSelectsCcitt) {
@@ -65,8 +63,7 @@ TEST(CrcCheck, CheckValuesWholeAndInPieces) {
         EXPECT_EQ(c.Crc(Digits, 9), v.digitsCrc);
         EXPECT_EQ(c.UpDateCrc(0xFFFF, Digits, 9), v.digitsCrc);
         for (int split = 0; split <= 9; ++split)
-            EXPECT_EQ(c.UpDateCrc(c.UpDateCrc(0xFFFF, Digits, split), Digits + split, 9 - split), v.digitsCrc)
-                << split;
+            EXPECT_EQ(c.UpDateCrc(c.UpDateCrc(0xFFFF, Digits, split), Digits + split, 9 - split), v.digitsCrc) << split;
     }
 }
 

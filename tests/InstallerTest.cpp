@@ -4,9 +4,9 @@
 // system and current directories.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <chrono>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -15,8 +15,8 @@
 
 #include "classlib/Forms.h"
 #include "classlib/MessageBoxes.h"
-#include "classlib/gui/GuiClasses.h"
 #include "classlib/WideText.h"
+#include "classlib/gui/GuiClasses.h"
 #include "installer/Mainf.h"
 #include "installer/Paths.h"
 #include "platform/Platform.h"
@@ -41,10 +41,15 @@ struct TBox {
     int Flags;
 };
 
-TBox SourceMissing(const AnsiString& name) { return {name + Cp932(L"がみつかりません。"), Cp932(L"エラー"), kErrorFlags}; }
-TBox CopyFailed(const AnsiString& name) { return {name + Cp932(L"のコピーに失敗しました。"), Cp932(L"エラー"), kErrorFlags}; }
+TBox SourceMissing(const AnsiString& name) {
+    return {name + Cp932(L"がみつかりません。"), Cp932(L"エラー"), kErrorFlags};
+}
+TBox CopyFailed(const AnsiString& name) {
+    return {name + Cp932(L"のコピーに失敗しました。"), Cp932(L"エラー"), kErrorFlags};
+}
 TBox AskOlder(const AnsiString& name) {
-    return {Cp932(L"古いタイムスタンプの ") + name + Cp932(L" が見つかりました。\n上書きしますか？"), Cp932(L"確認"), kOlderFlags};
+    return {Cp932(L"古いタイムスタンプの ") + name + Cp932(L" が見つかりました。\n上書きしますか？"), Cp932(L"確認"),
+            kOlderFlags};
 }
 TBox AskSame(const AnsiString& name) {
     return {Cp932(L"タイムスタンプが同じ ") + name + Cp932(L" が見つかりました。\n上書きしますか？"), Cp932(L"確認"),
@@ -144,8 +149,8 @@ protected:
     void SetUp() override {
         static int serial = 0;
         Root = fs::temp_directory_path() /
-               ("kavrenta-installer-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
-                std::to_string(serial++));
+               ("kavrenta-installer-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
+                "-" + std::to_string(serial++));
         fs::remove_all(Root);
         fs::create_directories(Source());
         fs::create_directories(System());
@@ -186,13 +191,13 @@ TEST(InstallerPaths, TrailingBackslashJudgesWholeCharacters) {
         const char* Directory;
         const char* Expected;
     } cases[] = {
-        {"C:\\", "C:\\"},                                // a root keeps its one "\"
+        {"C:\\", "C:\\"},  // a root keeps its one "\"
         {"C:\\WINDOWS\\SYSTEM", "C:\\WINDOWS\\SYSTEM\\"},  // a plain directory gets one
         {"C:\\WINDOWS\\SYSTEM\\", "C:\\WINDOWS\\SYSTEM\\"},
-        {"C:\\\x83\x5C", "C:\\\x83\x5C\\"},              // "C:\ソ": 0x5C is a trail byte
+        {"C:\\\x83\x5C", "C:\\\x83\x5C\\"},  // "C:\ソ": 0x5C is a trail byte
         {"C:\\\x83\x5C\\", "C:\\\x83\x5C\\"},
         {"C:\\\x95\x5C\x8E\xA6", "C:\\\x95\x5C\x8E\xA6\\"},  // "表示"
-        {"C:\\A\x81", "C:\\A\x81\\"},                    // a lone lead byte at the end is no "\"
+        {"C:\\A\x81", "C:\\A\x81\\"},  // a lone lead byte at the end is no "\"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Hex(c.Directory));
@@ -209,7 +214,10 @@ TEST(InstallerPaths, FileNamePartFollowsLastSeparator) {
         {"C:VCL35.BPL", "VCL35.BPL"},
         {"VCL35.BPL", "VCL35.BPL"},
         {"C:\\dir\\", ""},
-        {"C:\\\x83\x5C" "A.BPL", "\x83\x5C" "A.BPL"},  // "ソA.BPL": its 0x5C separates nothing
+        {"C:\\\x83\x5C"
+         "A.BPL",
+         "\x83\x5C"
+         "A.BPL"},  // "ソA.BPL": its 0x5C separates nothing
         {"C:\\\x83\x5C\\B.BPL", "B.BPL"},
     };
     for (const Case& c : cases) {
@@ -298,9 +306,7 @@ public:
     const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 };
 
-TEST(InstallerForm, MissingResourceRaises) {
-    EXPECT_THROW(TFormWithoutResource form(nullptr), EResNotFound);
-}
+TEST(InstallerForm, MissingResourceRaises) { EXPECT_THROW(TFormWithoutResource form(nullptr), EResNotFound); }
 
 // A form designed at half the screen's resolution: Scaled doubles its
 // layout and font, Scaled = False keeps them as designed.
@@ -315,8 +321,8 @@ TEST(InstallerForm, ScaledFollowsTheScreen) {
         SCOPED_TRACE(c.Scaled);
         RegisterGuiClasses();
         const std::string text = std::string("object Scaling: TForm\n  ClientWidth = 100\n  ClientHeight = 60\n") +
-                                 "  Font.Height = -10\n  Scaled = " + c.Scaled + "\n  PixelsPerInch = " +
-                                 std::to_string(screen / 2) + "\n" +
+                                 "  Font.Height = -10\n  Scaled = " + c.Scaled +
+                                 "\n  PixelsPerInch = " + std::to_string(screen / 2) + "\n" +
                                  "  object Label: TLabel\n    Left = 10\n    Top = 20\n    Width = 30\n    Height = 8\n"
                                  "  end\nend\n";
         std::unique_ptr<TComponent> root(TextToComponent(AnsiString(text)));
@@ -377,14 +383,11 @@ TEST_F(InstallerTest, InstallFileCases) {
         SetLastWriteTime(source, kSourceTime);
         plat::HANDLE holder = plat::INVALID_HANDLE_VALUE;
         switch (c.Dest) {
-            case TDest::Absent:
-                break;
-            case TDest::Directory:
-                fs::create_directory(dest);
-                break;
+            case TDest::Absent: break;
+            case TDest::Directory: fs::create_directory(dest); break;
             default: {
                 WriteAll(dest, "old bytes");
-                const unsigned long long time = c.Dest == TDest::Older ? kSourceTime - kDay
+                const unsigned long long time = c.Dest == TDest::Older  ? kSourceTime - kDay
                                                 : c.Dest == TDest::Same ? kSourceTime
                                                                         : kSourceTime + kDay;
                 SetLastWriteTime(dest, time);
@@ -408,9 +411,12 @@ TEST_F(InstallerTest, InstallFileCases) {
         EXPECT_EQ(Form->InstallFile(PathText(source), PathText(dest)), c.Result);
         if (holder != plat::INVALID_HANDLE_VALUE) plat::CloseHandle(holder);
         ExpectBoxes(boxes, c.Boxes);
-        if (c.Dest == TDest::Directory) EXPECT_TRUE(fs::is_directory(dest));
-        else if (c.Dest != TDest::Absent) EXPECT_EQ(ReadAll(dest), c.Copied ? "new bytes" : "old bytes");
-        else EXPECT_EQ(ReadAll(dest), "new bytes");
+        if (c.Dest == TDest::Directory)
+            EXPECT_TRUE(fs::is_directory(dest));
+        else if (c.Dest != TDest::Absent)
+            EXPECT_EQ(ReadAll(dest), c.Copied ? "new bytes" : "old bytes");
+        else
+            EXPECT_EQ(ReadAll(dest), "new bytes");
         Application->SetMessageBoxBackend(Previous);
     }
 }
@@ -431,7 +437,10 @@ TEST_F(InstallerTest, BoxesNameTheFilePartOfTheSource) {
     } cases[] = {
         {"Q:\\missing\\BORLNDMM.DLL", "BORLNDMM.DLL"},
         {"Q:BORLNDMM.DLL", "BORLNDMM.DLL"},
-        {"Q:\\missing\\\x83\x5C" "A.BPL", "\x83\x5C" "A.BPL"},  // "ソA.BPL" whole
+        {"Q:\\missing\\\x83\x5C"
+         "A.BPL",
+         "\x83\x5C"
+         "A.BPL"},  // "ソA.BPL" whole
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -460,7 +469,8 @@ TEST_F(InstallerTest, ReadLastWriteTimeIsZeroForWhatCannotBeOpened) {
 // ---- the OK and Cancel handlers
 
 TEST_F(InstallerTest, OkInstallsAllThreeAndCloses) {
-    for (const char* name : {"VCL35.BPL", "VCL35.JPN", "BORLNDMM.DLL"}) WriteAll(Source() / name, std::string("sample ") + name);
+    for (const char* name : {"VCL35.BPL", "VCL35.JPN", "BORLNDMM.DLL"})
+        WriteAll(Source() / name, std::string("sample ") + name);
     TScriptedMessageBoxes& boxes = Answer({});
     Form->BitBtn1Click(Form->BitBtn1);
     ExpectBoxes(boxes, {AllInstalled()});
@@ -510,9 +520,19 @@ TEST_F(InstallerTest, OkBuildsPathsAndFoldsResults) {
         bool AllGood;
     } cases[] = {
         {"roots", "C:\\", "D:\\", {true, true, true}, "C:\\", "D:\\", true},
-        {"plain directories", "C:\\WINDOWS\\SYSTEM", "D:\\RTL", {true, false, true}, "C:\\WINDOWS\\SYSTEM\\",
-         "D:\\RTL\\", false},
-        {"trail byte 0x5C", "C:\\\x83\x5C", "D:\\\x83\x5C\\", {false, true, true}, "C:\\\x83\x5C\\", "D:\\\x83\x5C\\",
+        {"plain directories",
+         "C:\\WINDOWS\\SYSTEM",
+         "D:\\RTL",
+         {true, false, true},
+         "C:\\WINDOWS\\SYSTEM\\",
+         "D:\\RTL\\",
+         false},
+        {"trail byte 0x5C",
+         "C:\\\x83\x5C",
+         "D:\\\x83\x5C\\",
+         {false, true, true},
+         "C:\\\x83\x5C\\",
+         "D:\\\x83\x5C\\",
          false},
     };
     for (const Case& c : cases) {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "vopack/OstrelEncode.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/OstrelReferenceDecode.h"
 #include "tests/support/StreamWriter.h"
 #include "tests/support/WholeDecodeCheck.h"
+#include "vopack/OstrelEncode.h"
 
 namespace {
 
@@ -209,8 +209,7 @@ TEST(OstrelDecode, WorkedExamples) {
         {"x20", Repeat(0x78, 20), "00 00 00 40 78 E0 13"},
         {"x300", Repeat(0x78, 300), "00 00 00 40 78 F0 2B 01"},
         {"one-byte match at 10", ten, "00 00 20 00 00 01 02 03 04 05 06 07 08 09 09"},
-        {"distance 20 class 10",
-         twenty,
+        {"distance 20 class 10", twenty,
          "00 08 00 00 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 1A 14"},
         {"repeat at 12 as literal", twelve, "00 00 00 00 61 62 63 64 65 66 67 68 69 6A 6B 6C 61"},
         {"one byte", {0x5A}, "00 00 00 00 5A"},
@@ -410,7 +409,8 @@ TEST(OstrelDecode, RoundTripsThroughTheEncoder) {
         {"zeros", [](int n) { return Bytes(static_cast<std::size_t>(n), 0); }},
         {"text", Text},
         {"random", [](int n) { return Random(n); }},
-        {"text then random", [](int n) {
+        {"text then random",
+         [](int n) {
              Bytes b = Text(n / 2);
              const Bytes r = Random(n - n / 2);
              b.insert(b.end(), r.begin(), r.end());

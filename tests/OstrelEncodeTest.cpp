@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "vopack/OstrelDecode.h"
-#include "vopack/OstrelEncode.h"
-#include "vopack/internal/OstrelSearch.h"
-#include "vopack/StreamFormat.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/StreamParser.h"
+#include "vopack/OstrelDecode.h"
+#include "vopack/OstrelEncode.h"
+#include "vopack/StreamFormat.h"
+#include "vopack/internal/OstrelSearch.h"
 
 namespace {
 
@@ -120,27 +120,25 @@ Bytes Generate(TShape shape, int alphabet, int n, unsigned seed) {
     auto symbol = [&] { return static_cast<unsigned char>('a' + rng() % static_cast<unsigned>(alphabet)); };
     while (static_cast<int>(r.size()) < n) {
         switch (shape) {
-        case TShape::Alphabet:
-            r.push_back(symbol());
-            break;
-        case TShape::Runs: {
-            const unsigned char b = symbol();
-            const int len = 1 + static_cast<int>(rng() % (rng() % 8 == 0 ? 9000 : 40));
-            r.insert(r.end(), static_cast<size_t>(len), b);
-            break;
-        }
-        case TShape::Blocks:
-            // Copies of earlier stretches, some from just outside the window,
-            // with a few changed bytes between them.
-            if (r.size() < 64 || rng() % 4 == 0) {
-                for (int i = 0; i < 8; ++i) r.push_back(symbol());
-            } else {
-                const int back = 1 + static_cast<int>(rng() % std::min<size_t>(r.size(), 1600));
-                const int len = 1 + static_cast<int>(rng() % (rng() % 16 == 0 ? 10000 : 300));
-                const size_t from = r.size() - static_cast<size_t>(back);
-                for (int i = 0; i < len; ++i) r.push_back(r[from + static_cast<size_t>(i)]);
+            case TShape::Alphabet: r.push_back(symbol()); break;
+            case TShape::Runs: {
+                const unsigned char b = symbol();
+                const int len = 1 + static_cast<int>(rng() % (rng() % 8 == 0 ? 9000 : 40));
+                r.insert(r.end(), static_cast<size_t>(len), b);
+                break;
             }
-            break;
+            case TShape::Blocks:
+                // Copies of earlier stretches, some from just outside the window,
+                // with a few changed bytes between them.
+                if (r.size() < 64 || rng() % 4 == 0) {
+                    for (int i = 0; i < 8; ++i) r.push_back(symbol());
+                } else {
+                    const int back = 1 + static_cast<int>(rng() % std::min<size_t>(r.size(), 1600));
+                    const int len = 1 + static_cast<int>(rng() % (rng() % 16 == 0 ? 10000 : 300));
+                    const size_t from = r.size() - static_cast<size_t>(back);
+                    for (int i = 0; i < len; ++i) r.push_back(r[from + static_cast<size_t>(i)]);
+                }
+                break;
         }
     }
     r.resize(static_cast<size_t>(n));
@@ -160,13 +158,15 @@ TEST(OstrelEncode, ExactStreams) {
         {"one byte", {0x41}, {0, 0, 0, 0, 0x41}},
         {"three literals", {0x61, 0x62, 0x63}, {0, 0, 0, 0, 0x61, 0x62, 0x63}},
         {"run of four", Repeat(0x61, 4), {0, 0, 0, 0x40, 0x61, 0x20}},
-        {"abc three times", {0x61, 0x62, 0x63, 0x61, 0x62, 0x63, 0x61, 0x62, 0x63},
+        {"abc three times",
+         {0x61, 0x62, 0x63, 0x61, 0x62, 0x63, 0x61, 0x62, 0x63},
          {0, 0, 0, 0x10, 0x61, 0x62, 0x63, 0x52}},
         {"20 x", Repeat(0x78, 20), {0, 0, 0, 0x40, 0x78, 0xE0, 0x13}},
         {"300 x", Repeat(0x78, 300), {0, 0, 0, 0x40, 0x78, 0xF0, 0x2B, 0x01}},
         {"one-byte match at 10", Cat(Iota(0, 9), {0}), Cat(Cat({0, 0, 0x20, 0}, Iota(0, 9)), {0x09})},
         {"pair at 20", Cat(Iota(0, 0x13), {0, 1}), Cat(Cat({0, 0x08, 0, 0}, Iota(0, 0x13)), {0x1A, 0x14})},
-        {"one byte at 12 stays literal", Cat(Iota(0x61, 0x6C), {0x61}), Cat({0, 0, 0, 0}, Cat(Iota(0x61, 0x6C), {0x61}))},
+        {"one byte at 12 stays literal", Cat(Iota(0x61, 0x6C), {0x61}),
+         Cat({0, 0, 0, 0}, Cat(Iota(0x61, 0x6C), {0x61}))},
         // Length classes: a literal, then one match at distance 1.
         {"length 1", Repeat(0x78, 2), {0, 0, 0, 0x40, 0x78, 0x00}},
         {"length 2", Repeat(0x78, 3), {0, 0, 0, 0x40, 0x78, 0x10}},
@@ -176,7 +176,8 @@ TEST(OstrelEncode, ExactStreams) {
         {"length 256", Repeat(0x78, 257), {0, 0, 0, 0x40, 0x78, 0xF0, 0x00, 0x01}},
         {"length 8192", Repeat(0x78, 8193), {0, 0, 0, 0x40, 0x78, 0xF0, 0x00, 0x20}},
         {"length 8192 then 1", Repeat(0x78, 8194), {0, 0, 0, 0x60, 0x78, 0xF0, 0x00, 0x20, 0x00}},
-        {"run of 16,400 in 8192 steps", Repeat(0x78, 16400),
+        {"run of 16,400 in 8192 steps",
+         Repeat(0x78, 16400),
          {0, 0, 0, 0x70, 0x78, 0xF0, 0x00, 0x20, 0xF0, 0x00, 0x20, 0xE0, 0x0F}},
         // Groups: 32 tokens fill one group exactly; the 33rd opens the next.
         {"32 literals", Iota(0, 31), Cat({0, 0, 0, 0}, Iota(0, 31))},
@@ -402,14 +403,14 @@ TEST(OstrelEncode, SearchCountsLeadingEqualBytes) {
         unsigned short Expected;
     };
     const TCase cases[] = {
-        {"abcd", "abcx", 4, 3}, {"abcd", "abcd", 4, 4}, {"abcd", "abcd", 2, 2},
-        {"abcd", "xbcd", 4, 0}, {"", "", 0, 0},
+        {"abcd", "abcx", 4, 3}, {"abcd", "abcd", 4, 4}, {"abcd", "abcd", 2, 2}, {"abcd", "xbcd", 4, 0}, {"", "", 0, 0},
     };
     TOstrelEncode enc;
     for (const TCase& c : cases) {
         std::string a = c.A, b = c.B;
-        EXPECT_EQ(enc.Search(reinterpret_cast<unsigned char*>(a.data()), reinterpret_cast<unsigned char*>(b.data()), c.N),
-                  c.Expected)
+        EXPECT_EQ(
+            enc.Search(reinterpret_cast<unsigned char*>(a.data()), reinterpret_cast<unsigned char*>(b.data()), c.N),
+            c.Expected)
             << c.A << " " << c.B;
     }
 }
@@ -434,9 +435,8 @@ TEST(OstrelEncode, FastStreamEqualsTheExhaustiveOne) {
         cases.push_back({shape, 2 + static_cast<int>(seed % 3), 1 + static_cast<int>(seed * 37 % 3000), seed});
     }
     for (const TCompareCase& c : cases) {
-        SCOPED_TRACE("shape " + std::to_string(static_cast<int>(c.Shape)) + " alphabet " +
-                     std::to_string(c.Alphabet) + " size " + std::to_string(c.Size) + " seed " +
-                     std::to_string(c.Seed));
+        SCOPED_TRACE("shape " + std::to_string(static_cast<int>(c.Shape)) + " alphabet " + std::to_string(c.Alphabet) +
+                     " size " + std::to_string(c.Size) + " seed " + std::to_string(c.Seed));
         const Bytes input = Generate(c.Shape, c.Alphabet, c.Size, c.Seed);
         const TEncoded fast = Encode(input);
         const TEncoded reference = Encode(input, true);
@@ -451,7 +451,7 @@ TEST(OstrelEncode, FastStreamEqualsTheExhaustiveOne) {
 // finds a lone byte farther back (a literal in the stream) it reports none.
 TEST(OstrelEncode, FinderAgreesWithNewSearchAtEveryPosition) {
     const TCompareCase cases[] = {
-        {TShape::Alphabet, 2, 2500, 11}, {TShape::Alphabet, 4, 3000, 12}, {TShape::Alphabet, 40, 3000, 13},
+        {TShape::Alphabet, 2, 2500, 11}, {TShape::Alphabet, 4, 3000, 12},   {TShape::Alphabet, 40, 3000, 13},
         {TShape::Blocks, 3, 3000, 14},   {TShape::Alphabet, 256, 4000, 15},
     };
     TOstrelEncode enc;
@@ -540,7 +540,7 @@ TEST(OstrelEncode, FinderIgnoresPositionsOneWrapBack) {
 // length 1 only at distances 1 to 10.
 TEST(OstrelEncode, SearchAndEnterAgreesWithNewSearch) {
     const TCompareCase cases[] = {
-        {TShape::Alphabet, 2, 3000, 71}, {TShape::Alphabet, 4, 4000, 72},  {TShape::Alphabet, 40, 4000, 73},
+        {TShape::Alphabet, 2, 3000, 71}, {TShape::Alphabet, 4, 4000, 72}, {TShape::Alphabet, 40, 4000, 73},
         {TShape::Blocks, 3, 6000, 74},   {TShape::Runs, 2, 12000, 75},    {TShape::Alphabet, 256, 4000, 76},
         {TShape::Blocks, 200, 5000, 77}, {TShape::Blocks, 4, 20000, 78},  {TShape::Alphabet, 3, 14000, 79},
     };
@@ -589,9 +589,13 @@ TEST(OstrelEncode, SearchAndEnterAgreesWithNewSearch) {
 // As FinderIgnoresPositionsOneWrapBack, on the encoder's stepping: positions
 // entered token by token, with the planted copies searched.
 TEST(OstrelEncode, SearchAndEnterIgnoresPositionsOneWrapBack) {
-    auto [input, checked] = PlantOneWrapBack({{"WXYZ", 1000, 500}, {"QRS", 3000, 40}, {"JK", 5000, 9},
-                                                     {"UV", 7000, 1535}, {"PQRSTU", 9000, 1}, {"MNO", 11000, 1534}},
-                                                    90000, 42);
+    auto [input, checked] = PlantOneWrapBack({{"WXYZ", 1000, 500},
+                                              {"QRS", 3000, 40},
+                                              {"JK", 5000, 9},
+                                              {"UV", 7000, 1535},
+                                              {"PQRSTU", 9000, 1},
+                                              {"MNO", 11000, 1534}},
+                                             90000, 42);
     const int size = static_cast<int>(input.size());
     TOstrelEncode enc;
     TOstrelSearchTables tables;
@@ -752,8 +756,8 @@ TEST(OstrelEncode, TestEntryRefusesPositionsPastTheLimit) {
     struct TCase {
         int InputStart, StreamStart, Size;
     };
-    const TCase cases[] = {{65536 + 1, 0, 10},           {-65536, 0, 10},         {LastInputStart, 0, 65536},
-                           {0, IntMax - 3, 1},           {0, -1, 1},              {0, IntMax, 0}};
+    const TCase cases[] = {{65536 + 1, 0, 10}, {-65536, 0, 10}, {LastInputStart, 0, 65536},
+                           {0, IntMax - 3, 1}, {0, -1, 1},      {0, IntMax, 0}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.InputStart << " " << c.StreamStart << " " << c.Size);
         TEncoderAt enc;

@@ -85,7 +85,8 @@ Bytes Random(int n, int alphabet, unsigned seed) {
 
 Bytes Periodic(int n, int period) {
     Bytes out(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) out[static_cast<std::size_t>(i)] = static_cast<unsigned char>('A' + (i % period) * 7 % 26);
+    for (int i = 0; i < n; ++i)
+        out[static_cast<std::size_t>(i)] = static_cast<unsigned char>('A' + (i % period) * 7 % 26);
     return out;
 }
 
@@ -218,8 +219,9 @@ TEST(OstrelParallel, FailuresAreReported) {
         EXPECT_EQ(pieces, refuseAfter + 1);  // nothing offered after the refusal
     }
     TRun run;
-    EXPECT_EQ(ostrel::parallel::RunRounds(size, 2, ostrel::parallel::MinSegmentSize - 1, SourceOf(input), SinkInto(run)),
-              oprNoMemory);
+    EXPECT_EQ(
+        ostrel::parallel::RunRounds(size, 2, ostrel::parallel::MinSegmentSize - 1, SourceOf(input), SinkInto(run)),
+        oprNoMemory);
     EXPECT_TRUE(run.Pieces.empty());
 }
 

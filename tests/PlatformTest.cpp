@@ -465,12 +465,8 @@ TEST_F(PlatformFiles, OpenFileExistTest) {
         std::string Path;
         bool Exists;
     } const cases[] = {
-        {PathOf("present.txt"), true},
-        {PathOf("missing.txt"), false},
-        {PathOf("nodir/missing.txt"), false},
-        {PathOf("folder"), false},
-        {pathOfLength(127), true},
-        {pathOfLength(128), false},
+        {PathOf("present.txt"), true}, {PathOf("missing.txt"), false}, {PathOf("nodir/missing.txt"), false},
+        {PathOf("folder"), false},     {pathOfLength(127), true},      {pathOfLength(128), false},
         {pathOfLength(130), false},
     };
     for (const auto& c : cases) {
@@ -497,7 +493,7 @@ TEST_F(PlatformFiles, FileAttributes) {
     struct {
         std::string Path;
         DWORD Set, Clear;  // bits that must be set and clear
-        DWORD Error;       // for a missing path
+        DWORD Error;  // for a missing path
     } const cases[] = {
         {file, 0, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY, 0},
         {readOnly, FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_DIRECTORY, 0},
@@ -528,8 +524,8 @@ TEST_F(PlatformFiles, FileTimesCountFrom1601AndRoundTrip) {
     ASSERT_TRUE(file.Valid());
 
     // A new file was written just now: within a day of the clock.
-    const auto sinceUnixEpoch = std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::system_clock::now().time_since_epoch());
+    const auto sinceUnixEpoch =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
     const std::uint64_t now = (static_cast<std::uint64_t>(sinceUnixEpoch.count()) + 11644473600ull) * 10'000'000ull;
     FILETIME created{}, accessed{}, written{};
     ASSERT_TRUE(GetFileTime(file.Get(), &created, &accessed, &written));

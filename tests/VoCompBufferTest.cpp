@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "vopack/internal/BufferDrive.h"
-#include "vopack/internal/OstrelPump.h"
 #include "vopack/OstrelDecode.h"
 #include "vopack/OstrelEncode.h"
 #include "vopack/OstrelParallel.h"
 #include "vopack/StreamFormat.h"
+#include "vopack/internal/BufferDrive.h"
+#include "vopack/internal/OstrelPump.h"
 
 namespace {
 

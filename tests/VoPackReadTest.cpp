@@ -32,7 +32,8 @@ namespace {
 using namespace packtest;
 using vopack::internal::TPackResult;
 
-const char DamageText[] = "\x50\x61\x63\x6B\xCC\xA7\xB2\xD9\x82\xAA\x89\xF3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42";
+const char DamageText[] =
+    "\x50\x61\x63\x6B\xCC\xA7\xB2\xD9\x82\xAA\x89\xF3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42";
 const char DamageCaption[] = "\x43\x52\x43\xB4\xD7\xB0";
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
@@ -78,8 +79,8 @@ Bytes ReadAll(TVoPack& pack, VoFILE* h) {
 
 std::string FileName(const char* stem) { return std::string("VoPackReadTest_") + stem + ".pak"; }
 void WriteFile(const std::string& name, const Bytes& bytes) {
-    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 Bytes ReadFile(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
@@ -237,20 +238,27 @@ TEST(VoPackRecords, LayoutFaultsOfWholeCatalogues) {
         std::vector<TEntry> entries;
         std::vector<TLayoutFault> want;
     } cases[] = {
-        {"as the writer lays out", 48, {{"a", 0, 10, 10, false}, {"b", 16, 100, 20, true}, {"c", 48, 0, 0, false}},
+        {"as the writer lays out",
+         48,
+         {{"a", 0, 10, 10, false}, {"b", 16, 100, 20, true}, {"c", 48, 0, 0, false}},
          {ok, ok, ok}},
         {"past DataSize", 32, {{"a", 0, 10, 10, false}, {"b", 16, 20, 20, false}}, {ok, outside}},
         {"negative Offset", 32, {{"a", -16, 10, 10, false}}, {outside}},
         {"plain sizes disagree", 64, {{"a", 0, 1024, 10, false}, {"b", 16, 5, 10, true}}, {sizes, ok}},
-        {"one stream, three entries", 16, {{"a", 0, 4, 4, false}, {"b", 0, 4, 4, false}, {"c", 0, 4, 4, false}},
+        {"one stream, three entries",
+         16,
+         {{"a", 0, 4, 4, false}, {"b", 0, 4, 4, false}, {"c", 0, 4, 4, false}},
          {shared, shared, shared}},
-        {"a chain of partial overlaps", 64,
+        {"a chain of partial overlaps",
+         64,
          {{"a", 0, 20, 20, false}, {"b", 16, 20, 20, false}, {"c", 32, 20, 20, false}, {"d", 52, 4, 4, false}},
          {shared, shared, shared, ok}},
         {"one block inside another", 64, {{"a", 0, 60, 60, false}, {"b", 16, 4, 4, false}}, {shared, shared}},
         {"shared outside the data area", 0, {{"a", 100, 8, 8, false}, {"b", 100, 8, 8, false}}, {shared, shared}},
         {"a deleted entry's bytes are no member's", 16, {{"", 0, 4, 4, false}, {"a", 0, 4, 4, false}}, {ok, ok}},
-        {"empty members take no bytes", 16, {{"a", 0, 0, 0, false}, {"b", 0, 4, 4, false}, {"c", 4, 0, 0, true}},
+        {"empty members take no bytes",
+         16,
+         {{"a", 0, 0, 0, false}, {"b", 0, 4, 4, false}, {"c", 4, 0, 0, true}},
          {ok, ok, ok}},
     };
     for (const Case& c : cases) {
@@ -260,7 +268,7 @@ TEST(VoPackRecords, LayoutFaultsOfWholeCatalogues) {
         std::vector<TVoFileTable3> table;
         for (const TEntry& e : c.entries) {
             TVoFileTable3 entry{};
-            std::strncpy(entry.Name, e.name, sizeof entry.Name);
+            std::memcpy(entry.Name, e.name, std::strlen(e.name));  // names here are short
             entry.Offset = e.offset;
             entry.Size = e.size;
             entry.StoredSize = e.stored;
@@ -338,12 +346,12 @@ TEST(VoPackNames, CheckFileNameRules) {
         {"readme.tx", -1},
         {"\x82\x60\x82\x61.TXT", 1},
         {"\x82\x81\x82\x82.txt", -1},  // "ａｂ": full-width letters keep their case
-        {"", 2},                       // the first deleted entry
+        {"", 2},  // the first deleted entry
         {"ABCDEFGHIJKLMNOPQRSTU.TXT", 3},
         {name25 + "x", -1},  // 26 bytes never match
         {"\x82\x61", 4},
         {"\x82\x41", -1},  // a trail byte is never upper-cased
-        {"\x82", -1},      // a lead byte at the end is passed over alone
+        {"\x82", -1},  // a lead byte at the end is passed over alone
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
@@ -635,17 +643,18 @@ TEST(VoPackLife, CataloguesLongerThanOneReadBlockLoadWhole) {
     // The catalogue is read a block of entries at a time: entries on both
     // sides of each block boundary, in every layout.
     constexpr int count = 70000;
+    const auto nameOf = [](int i) { return std::string("m").append(std::to_string(i)); };
     for (std::uint16_t version : {std::uint16_t{0x0100}, std::uint16_t{0x0200}, std::uint16_t{0x0300}}) {
         SCOPED_TRACE(version);
         TPackBuilder builder(version);
-        for (int i = 0; i < count; ++i) builder.Plain("m" + std::to_string(i), i == count - 1 ? Bytes{7} : Bytes{});
+        for (int i = 0; i < count; ++i) builder.Plain(nameOf(i), i == count - 1 ? Bytes{7} : Bytes{});
         TStreamPack p(builder.Build(), cmPackAll);
         ASSERT_TRUE(p.Loaded);
         ASSERT_EQ(p.Pack.GetFileNum(), count);
         for (int i : {0, 32767, 32768, 65535, 65536, count - 1}) {
             char name[26] = {};
             ASSERT_TRUE(p.Pack.GetFileName(i, name));
-            EXPECT_EQ(std::string(name), "m" + std::to_string(i));
+            EXPECT_EQ(std::string(name), nameOf(i));
             EXPECT_EQ(p.Pack.CheckFileName(name), i);
         }
         EXPECT_EQ(p.Pack.GetFileSize(count - 1), 1);
@@ -676,7 +685,7 @@ TEST(VoPackMembers, SeekAndReadOnAHundredBytePlainMember) {
     ASSERT_NE(h, nullptr);
     struct Seek {
         int start, offset, origin, want;
-    } seeks[] = {{50, -5, 2, 95}, {50, 10, 2, 100}, {50, -1, 0, 0},  {50, 3, 7, 50},
+    } seeks[] = {{50, -5, 2, 95}, {50, 10, 2, 100}, {50, -1, 0, 0},    {50, 3, 7, 50},
                  {50, 20, 1, 70}, {50, -80, 1, 0},  {50, 200, 0, 100}, {50, INT_MAX, 1, 100}};
     for (const Seek& s : seeks) {
         SCOPED_TRACE(std::to_string(s.offset) + " from " + std::to_string(s.origin));
@@ -772,7 +781,8 @@ TEST(VoPackMembers, ConsecutiveReadsContinueWithoutASeek) {
 
 TEST(VoPackMembers, EntriesAndOpensByIndex) {
     const Bytes c = Repetitive(20000);
-    TStreamPack p(TPackBuilder().Plain("same", Text("first")).Compressed("c.bin", c).Plain("SAME", Text("second")).Build());
+    TStreamPack p(
+        TPackBuilder().Plain("same", Text("first")).Compressed("c.bin", c).Plain("SAME", Text("second")).Build());
     ASSERT_TRUE(p.Loaded);
     TVoFileTable3 entry{};
     ASSERT_TRUE(p.Pack.GetFileEntry(1, &entry));
@@ -949,8 +959,10 @@ TEST(VoPackHostile, LoadRefusals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Bytes bytes = good;
-        if (c.patchAt == 6) Put16(bytes, 6, static_cast<std::uint16_t>(c.value));
-        else if (c.patchAt) Put32(bytes, c.patchAt, c.value);
+        if (c.patchAt == 6)
+            Put16(bytes, 6, static_cast<std::uint16_t>(c.value));
+        else if (c.patchAt)
+            Put32(bytes, c.patchAt, c.value);
         if (c.truncateTo) bytes.resize(c.truncateTo);
         TBoxRecorder boxes;
         TStreamPack p(bytes, c.mode);
@@ -1095,8 +1107,8 @@ TEST(VoPackHostile, HandlesAreRefusedByOtherPacks) {
         int pos = 0;
         plat::FILETIME t{};
         return pack.Vofread(buf, 1, 10, h) == 0 && pack.Vofsize(h) == 0 && pack.Vodsize(h) == 0 &&
-               !pack.Vofseek(h, 5, 0) && !pack.Vofgetpos(h, &pos) && !pack.Vofsetpos(h, &pos) &&
-               !pack.VoIsCrc(h) && pack.VoGetCrc(h) == 0 && !pack.VoGetFileTime(h, &t);
+               !pack.Vofseek(h, 5, 0) && !pack.Vofgetpos(h, &pos) && !pack.Vofsetpos(h, &pos) && !pack.VoIsCrc(h) &&
+               pack.VoGetCrc(h) == 0 && !pack.VoGetFileTime(h, &t);
     };
     EXPECT_TRUE(refusedBy(b.Pack));
     EXPECT_FALSE(refusedBy(a.Pack));

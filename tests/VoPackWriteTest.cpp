@@ -182,8 +182,8 @@ TEST_F(VoPackWrite, AddFileTakesTheOpenFilesLastWriteTime) {
     TVoPack pack(nullptr);
     New(pack);
     ASSERT_TRUE(pack.AddFile("d", "dated", false));
-    plat::HANDLE h = plat::CreateFileA("dated", plat::GENERIC_READ, plat::FILE_SHARE_READ, nullptr,
-                                       plat::OPEN_EXISTING, 0, nullptr);
+    plat::HANDLE h =
+        plat::CreateFileA("dated", plat::GENERIC_READ, plat::FILE_SHARE_READ, nullptr, plat::OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, plat::INVALID_HANDLE_VALUE);
     plat::FILETIME expected{};
     ASSERT_TRUE(plat::GetFileTime(h, nullptr, nullptr, &expected));
@@ -217,9 +217,13 @@ TEST_F(VoPackWrite, AddFileRefusalsShowTheirMessageAndChangeNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.takeTempNames)
-            for (int n = 0; n < 1000; ++n) WriteFile("VoTmp" + std::string(n < 10 ? "00" : n < 100 ? "0" : "") +
-                                                         std::to_string(n) + ".Ostrel",
-                                                     {});
+            for (int n = 0; n < 1000; ++n)
+                WriteFile("VoTmp" +
+                              std::string(n < 10    ? "00"
+                                          : n < 100 ? "0"
+                                                    : "") +
+                              std::to_string(n) + ".Ostrel",
+                          {});
         {
             TVoPack pack(nullptr);
             New(pack);

@@ -22,8 +22,8 @@ TEST(ToolNamesTest, MemberNamesFromFileNames) {
     const Case cases[] = {
         {"readme.txt", TNameProblem::npNone, "readme.txt"},
         {"\xE6\x97\xA5\xE6\x9C\xAC.txt", TNameProblem::npNone, "\x93\xFA\x96\x7B.txt"},  // 日本.txt
-        {"\xE3\x82\xBD", TNameProblem::npNone, "\x83\x5C"},                              // ソ
-        {"a.b.c", TNameProblem::npNone, "a.b.c"},                     // the extension is "b.c"
+        {"\xE3\x82\xBD", TNameProblem::npNone, "\x83\x5C"},  // ソ
+        {"a.b.c", TNameProblem::npNone, "a.b.c"},  // the extension is "b.c"
         {"123456789012345678901.abc", TNameProblem::npNone, "123456789012345678901.abc"},
         {"1234567890123456789012", TNameProblem::npBaseTooLong, nullptr},
         {"1234567890123456789012.a", TNameProblem::npBaseTooLong, nullptr},
@@ -33,7 +33,7 @@ TEST(ToolNamesTest, MemberNamesFromFileNames) {
         {".ab", TNameProblem::npEmptyBase, nullptr},
         {"name.", TNameProblem::npEmptyExt, nullptr},
         {"", TNameProblem::npEmpty, nullptr},
-        {"caf\xC3\xA9", TNameProblem::npNotCp932, nullptr},            // é
+        {"caf\xC3\xA9", TNameProblem::npNotCp932, nullptr},  // é
         {"bad\xFF", TNameProblem::npNotCp932, nullptr},
         // 11 double-byte characters: 22 bytes before the dot.
         {"\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81"
@@ -53,7 +53,7 @@ TEST(ToolNamesTest, DisplayAndExtractionNames) {
     struct Case {
         std::string cp932;
         const char* display;
-        const char* posix;    // "" refused
+        const char* posix;  // "" refused
         const char* windows;  // "" refused
     };
     const Case cases[] = {
@@ -72,13 +72,15 @@ TEST(ToolNamesTest, DisplayAndExtractionNames) {
         {"console", "console", "console", "console"},
         {"a?b", "a?b", "a?b", ""},
         {"end.", "end.", "end.", ""},
-        {"x\x81", "x\\x81", "x\\x81", "x%81"},             // a lead byte cut off
-        {"\x80\xFF" "A", "\\x80\\xFFA", "\\x80\\xFFA", "%80%FFA"},
+        {"x\x81", "x\\x81", "x\\x81", "x%81"},  // a lead byte cut off
+        {"\x80\xFF"
+         "A",
+         "\\x80\\xFFA", "\\x80\\xFFA", "%80%FFA"},
         {"tab\there", "tab\\x09here", "tab\\x09here", "tab%09here"},  // control bytes escaped
-        {"\x85\x40", "\\x85@", "\\x85@", "%85@"},           // a pair without a character
-        {"G\xFB:", "G\\xFB:", "", ""},                     // ":" is no trail byte: still refused
+        {"\x85\x40", "\\x85@", "\\x85@", "%85@"},  // a pair without a character
+        {"G\xFB:", "G\\xFB:", "", ""},  // ":" is no trail byte: still refused
         {"\x81/x", "\\x81/x", "", ""},
-        {"\xEB\\", "\\xEB\\", "", ""},                     // no character: the 0x5C is a backslash
+        {"\xEB\\", "\\xEB\\", "", ""},  // no character: the 0x5C is a backslash
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DisplayName(c.cp932), c.display) << c.cp932;
@@ -94,11 +96,12 @@ TEST(ToolNamesTest, MatchesAsThePackLooksUp) {
         bool matches;
     };
     const Case cases[] = {
-        {"readme.txt", "README.TXT", true},  {"*.txt", "a.TXT", true},      {"*.txt", "a.txt.bak", false},
-        {"?.txt", "\x83\x5C.txt", true},     // ? takes a whole double-byte character
-        {"??.txt", "\x83\x5C.txt", false},   {"*", "", true},               {"a*b*c", "aXbYc", true},
-        {"a*b*c", "aXbY", false},            {"\x82\x81", "\x82\x60", false},  // full-width a/A differ
-        {"*\\*", "\x83\x5C", false},         // the trail byte 0x5C is no backslash
+        {"readme.txt", "README.TXT", true}, {"*.txt", "a.TXT", true},
+        {"*.txt", "a.txt.bak", false},      {"?.txt", "\x83\x5C.txt", true},  // ? takes a whole double-byte character
+        {"??.txt", "\x83\x5C.txt", false},  {"*", "", true},
+        {"a*b*c", "aXbYc", true},           {"a*b*c", "aXbY", false},
+        {"\x82\x81", "\x82\x60", false},  // full-width a/A differ
+        {"*\\*", "\x83\x5C", false},  // the trail byte 0x5C is no backslash
     };
     for (const Case& c : cases) EXPECT_EQ(MatchesMember(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
     EXPECT_TRUE(SameMemberName("abc.TXT", "ABC.txt"));
@@ -128,7 +131,8 @@ int RunNothing(const TOptions&) { return 0; }
 }  // namespace
 
 TEST(OptionsTest, ParsesWhatTheCommandTakes) {
-    const TVerb extract{"extract", "PACK [MEMBER...]", "", osCrcMode | osDirectory | osForce | osSkip, 1, -1, RunNothing};
+    const TVerb extract{"extract", "PACK [MEMBER...]", "", osCrcMode | osDirectory | osForce | osSkip, 1,
+                        -1,        RunNothing};
     const TVerb create{"create", "PACK FILE...", "", osForce | osStore | osName | osJobs, 2, -1, RunNothing};
     struct Case {
         const TVerb* verb;
@@ -141,9 +145,9 @@ TEST(OptionsTest, ParsesWhatTheCommandTakes) {
         {&extract, {"a.pak", "--crc-mode", "each"}, -1},
         {&extract, {"a.pak", "--crc-mode", "sometimes"}, 2},
         {&extract, {"a.pak", "--force", "--skip"}, 2},
-        {&extract, {"a.pak", "--store"}, 2},            // not an option of extract
+        {&extract, {"a.pak", "--store"}, 2},  // not an option of extract
         {&extract, {}, 2},
-        {&extract, {"--", "-odd.pak"}, -1},              // a name that starts with "-"
+        {&extract, {"--", "-odd.pak"}, -1},  // a name that starts with "-"
         {&create, {"a.pak", "f", "-j", "4", "--name", "x.txt"}, -1},
         {&create, {"a.pak", "f", "-j", "0"}, 2},
         {&create, {"a.pak"}, 2},

@@ -31,13 +31,27 @@ static_assert(DecodeOutBufSize >= HistorySize + OutputLimit + MaxMatchLength + C
 static_assert(DecodeOutBufSize >= HistorySize + OutputLimit + 1 + 2 * LiteralStep);
 static_assert(LiteralOverread == 2 * LiteralStep);
 
-
 }  // namespace
 
 TOstrelDecode::TOstrelDecode()
-    : IsOpen(false), IsEnd(true), DstSize(0), SrcSize(0), NeedInput(false), InBuf(nullptr), OutBuf(nullptr),
-      SrcPos(0), DstPos(0), InCur(nullptr), OutCur(nullptr), InBase(0), InLoaded(0), OutBase(0), FlagBits(0),
-      FlagMask(FirstFlagMask), FlagIndex(0), IsError(false) {}
+    : IsOpen(false),
+      IsEnd(true),
+      DstSize(0),
+      SrcSize(0),
+      NeedInput(false),
+      InBuf(nullptr),
+      OutBuf(nullptr),
+      SrcPos(0),
+      DstPos(0),
+      InCur(nullptr),
+      OutCur(nullptr),
+      InBase(0),
+      InLoaded(0),
+      OutBase(0),
+      FlagBits(0),
+      FlagMask(FirstFlagMask),
+      FlagIndex(0),
+      IsError(false) {}
 
 TOstrelDecode::~TOstrelDecode() {
     if (IsOpen) Close();
@@ -148,14 +162,10 @@ void TOstrelDecode::DecodeTokens() {
     const std::ptrdiff_t loadedAt = InLoaded - InBase;
     // NeedInput once the stream offset passes needAt (never when all is loaded).
     const std::ptrdiff_t needAt = InLoaded < SrcSize ? loadedAt - InputReserve : DecodeInBufSize;
-    const TCallBounds bounds{InBuf,
-                             DecodeInBufSize,
-                             loadedAt,
-                             std::min(loadedAt, needAt + 1),
-                             area,
-                             std::min(DstSize - OutBase, OutputLimit + 1),
-                             OutBase,
-                             DstSize};
+    const TCallBounds bounds{InBuf,    DecodeInBufSize,
+                             loadedAt, std::min(loadedAt, needAt + 1),
+                             area,     std::min(DstSize - OutBase, OutputLimit + 1),
+                             OutBase,  DstSize};
 
     const std::ptrdiff_t fastIn = std::min(needAt - FastGroupInput, loadedAt - FastGroupInput - LiteralOverread);
     const std::ptrdiff_t fastOutFirst = OutBase > 0 ? 0 : WindowSize;

@@ -50,24 +50,24 @@ VOPACK_API bool OstrelDecodeWhole(const unsigned char* src, int srcLen, unsigned
 
 class VOPACK_API TOstrelDecode : public TObject {
 public:
-    bool IsOpen;      // between a successful Open and Close
-    bool IsEnd;       // true when closed and once the decoded size is reached
-    int DstSize;      // decoded size, from Open
-    int SrcSize;      // stream length, from Open
-    bool NeedInput;   // the next Decode call must be given the next chunk
-    unsigned char* InBuf;   // DecodeInBufSize bytes
+    bool IsOpen;  // between a successful Open and Close
+    bool IsEnd;  // true when closed and once the decoded size is reached
+    int DstSize;  // decoded size, from Open
+    int SrcSize;  // stream length, from Open
+    bool NeedInput;  // the next Decode call must be given the next chunk
+    unsigned char* InBuf;  // DecodeInBufSize bytes
     unsigned char* OutBuf;  // DecodeOutBufSize bytes: 1,536 history, then output
-    int SrcPos;       // stream bytes consumed
-    int DstPos;       // decoded bytes produced
-    unsigned char* InCur;   // next stream byte
+    int SrcPos;  // stream bytes consumed
+    int DstPos;  // decoded bytes produced
+    unsigned char* InCur;  // next stream byte
     unsigned char* OutCur;  // where the next decoded byte goes
-    int InBase;       // stream position held at InBuf[0]
-    int InLoaded;     // stream bytes taken into InBuf so far
-    int OutBase;      // decoded position held at OutBuf + 1,536
+    int InBase;  // stream position held at InBuf[0]
+    int InLoaded;  // stream bytes taken into InBuf so far
+    int OutBase;  // decoded position held at OutBuf + 1,536
     std::uint32_t FlagBits;  // flag word of the current group
     std::uint32_t FlagMask;  // flag bit of the next token
-    int FlagIndex;    // next token's index in its group; 0: a flag word comes first
-    bool IsError;     // the stream broke the format's bounds (see above)
+    int FlagIndex;  // next token's index in its group; 0: a flag word comes first
+    bool IsError;  // the stream broke the format's bounds (see above)
 
     TOstrelDecode();
     ~TOstrelDecode() override;

@@ -7,10 +7,10 @@
 
 #include "platform/GlobalBlock.h"
 #include "platform/Platform.h"
+#include "vopack/StreamFormat.h"
 #include "vopack/internal/LittleEndian.h"
 #include "vopack/internal/OstrelSearch.h"
 #include "vopack/internal/OstrelTokenWrite.h"
-#include "vopack/StreamFormat.h"
 
 using namespace ostrel;
 
@@ -171,7 +171,6 @@ int TOstrelEncode::Encode(unsigned char* data) {
 
 namespace {
 
-
 // The fast match finder: each token's first position is entered by the
 // search, the rest of a match after it. Code hands the token to write and
 // gives its length in the input.
@@ -240,7 +239,8 @@ void TOstrelEncode::CodeTokensWith(TFinder finder) {
             }
         };
         const bool steady = pos >= steadyFirst && pos <= steadyLast;
-        const int taken = steady ? finder.template Code<true>(in, pos, write) : finder.template Code<false>(in, pos, write);
+        const int taken =
+            steady ? finder.template Code<true>(in, pos, write) : finder.template Code<false>(in, pos, write);
         in += taken;
         pos += taken;
         flagMask >>= 1;

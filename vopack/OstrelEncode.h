@@ -44,24 +44,24 @@ struct TOstrelSearchTables;
 
 class VOPACK_API TOstrelEncode : public TObject {
 public:
-    static constexpr int InBufSize = 34304;   // 1,536 history + two chunks
+    static constexpr int InBufSize = 34304;  // 1,536 history + two chunks
     static constexpr int OutBufSize = 18944;  // one call's groups + the open one
 
-    bool IsOpen;            // between a successful Open and Close
-    bool IsEnd;             // before the first Open and once all input is coded
-    int SrcSize;            // input bytes, given to Open
-    int LoadCount;          // chunks taken during start-up: 0, 1; 2 once coding runs
-    unsigned char* InBuf;   // input positions InBase - 1,536 .. InBase + 32,767
+    bool IsOpen;  // between a successful Open and Close
+    bool IsEnd;  // before the first Open and once all input is coded
+    int SrcSize;  // input bytes, given to Open
+    int LoadCount;  // chunks taken during start-up: 0, 1; 2 once coding runs
+    unsigned char* InBuf;  // input positions InBase - 1,536 .. InBase + 32,767
     unsigned char* OutBuf;  // the output area
-    int SrcPos;             // input bytes coded so far
-    int OutPos;             // stream bytes produced, open flag word included
-    unsigned char* InCur;   // input byte at SrcPos
+    int SrcPos;  // input bytes coded so far
+    int OutPos;  // stream bytes produced, open flag word included
+    unsigned char* InCur;  // input byte at SrcPos
     unsigned char* OutCur;  // where the next stream byte goes
-    int InBase;             // input position held at InBuf + 1,536
-    int OutBase;            // stream position held at OutBuf[0]
-    std::uint32_t FlagBits;   // flag word of the open group so far
-    std::uint32_t FlagMask;   // flag bit of the next token
-    int FlagCount;            // tokens in the open group, 0..32
+    int InBase;  // input position held at InBuf + 1,536
+    int OutBase;  // stream position held at OutBuf[0]
+    std::uint32_t FlagBits;  // flag word of the open group so far
+    std::uint32_t FlagMask;  // flag bit of the next token
+    int FlagCount;  // tokens in the open group, 0..32
     unsigned char* FlagSlot;  // where the open group's flag word goes
     int DoneSize;  // stream position after the last closed group; the stream length once IsEnd
 
@@ -84,8 +84,7 @@ public:
     // position pos of size bytes) over every window distance, nearest among
     // equals. length = distance = 0 when no byte of the window equals *data.
     // data - min(pos, 1535) .. data + min(8192, size - pos) must be readable.
-    void NewSearch(unsigned char* data, int pos, int size, unsigned short& length,
-                   unsigned short& distance);
+    void NewSearch(unsigned char* data, int pos, int size, unsigned short& length, unsigned short& distance);
     // Number of leading positions, at most n, at which a and b hold equal bytes.
     unsigned short Search(unsigned char* a, unsigned char* b, unsigned short n);
 

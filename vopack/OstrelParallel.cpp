@@ -16,14 +16,10 @@ TOstrelParallelResult EncodeAlone(int size, const TOstrelSource& source, const T
     const unsigned char* area = encoder ? encoder->Open(size) : nullptr;
     if (area == nullptr) return oprNoMemory;
     switch (ostrel::PumpEncode(*encoder, area, size, source, sink)) {
-    case ostrel::TPumpResult::prDone:
-        return oprDone;
-    case ostrel::TPumpResult::prSourceFailed:
-        return oprSourceFailed;
-    case ostrel::TPumpResult::prTooLarge:
-        return oprTooLarge;
-    default:
-        return oprSinkFailed;
+        case ostrel::TPumpResult::prDone: return oprDone;
+        case ostrel::TPumpResult::prSourceFailed: return oprSourceFailed;
+        case ostrel::TPumpResult::prTooLarge: return oprTooLarge;
+        default: return oprSinkFailed;
     }
 }
 
@@ -36,7 +32,8 @@ TOstrelParallelResult OstrelEncodeParallel(int size, int threads, const TOstrelS
     // More threads than segments would idle.
     threads = std::min(threads, size / OstrelSegmentSize + 1);
     if (threads > 1 && size >= OstrelParallelMinSize) {
-        const TOstrelParallelResult result = ostrel::parallel::RunRounds(size, threads, OstrelSegmentSize, source, sink);
+        const TOstrelParallelResult result =
+            ostrel::parallel::RunRounds(size, threads, OstrelSegmentSize, source, sink);
         if (result != oprNoMemory) return result;
     }
     return EncodeAlone(size, source, sink);

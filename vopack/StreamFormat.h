@@ -27,50 +27,48 @@ inline constexpr int MaxTokenSize = 4;
 inline constexpr int MaxGroupStepSize = FlagWordSize + MaxTokenSize;
 
 // Length classes (high nibble of the code byte).
-inline constexpr int LengthClassByte = 14;   // length in one extension byte
-inline constexpr int LengthClassWord = 15;   // length in two bytes, low first
-inline constexpr int ShortLengthMax = 14;    // classes 0..13 hold H + 1
-inline constexpr int ByteLengthMax = 255;    // largest length of class 14
+inline constexpr int LengthClassByte = 14;  // length in one extension byte
+inline constexpr int LengthClassWord = 15;  // length in two bytes, low first
+inline constexpr int ShortLengthMax = 14;  // classes 0..13 hold H + 1
+inline constexpr int ByteLengthMax = 255;  // largest length of class 14
 
 // Distance classes (low nibble of the code byte).
 inline constexpr int DistanceClassByte = 10;  // classes 10..15: (D - 10) * 256 + E
-inline constexpr int ShortDistanceMax = 10;   // classes 0..9 hold D + 1
+inline constexpr int ShortDistanceMax = 10;  // classes 0..9 hold D + 1
 
 // The length class the encoder writes for length (1..MaxMatchLength), and the
 // extension bytes it needs.
 constexpr int LengthClassOf(int length) {
-  return length > ByteLengthMax ? LengthClassWord : length > ShortLengthMax ? LengthClassByte : length - 1;
+    return length > ByteLengthMax ? LengthClassWord : length > ShortLengthMax ? LengthClassByte : length - 1;
 }
-constexpr int LengthExtraBytes(int length) {
-  return length > ByteLengthMax ? 2 : length > ShortLengthMax ? 1 : 0;
-}
+constexpr int LengthExtraBytes(int length) { return length > ByteLengthMax ? 2 : length > ShortLengthMax ? 1 : 0; }
 
 // The distance class the encoder writes for distance (1..WindowSize), and the
 // extension bytes it needs.
 constexpr int DistanceClassOf(int distance) {
-  return distance > ShortDistanceMax ? DistanceClassByte + distance / 256 : distance - 1;
+    return distance > ShortDistanceMax ? DistanceClassByte + distance / 256 : distance - 1;
 }
 constexpr int DistanceExtraBytes(int distance) { return distance > ShortDistanceMax ? 1 : 0; }
 
 // Bytes of a match token; a match is written only when this is <= its length.
 constexpr int MatchTokenSize(int length, int distance) {
-  return 1 + LengthExtraBytes(length) + DistanceExtraBytes(distance);
+    return 1 + LengthExtraBytes(length) + DistanceExtraBytes(distance);
 }
 
 // Decoded length and distance of a code byte's classes with their extensions.
 constexpr int DecodedLength(int lengthClass, int extension) {
-  return lengthClass >= LengthClassByte ? extension : lengthClass + 1;
+    return lengthClass >= LengthClassByte ? extension : lengthClass + 1;
 }
 constexpr int DecodedDistance(int distanceClass, int extension) {
-  return distanceClass >= DistanceClassByte ? (distanceClass - DistanceClassByte) * 256 + extension
-                                            : distanceClass + 1;
+    return distanceClass >= DistanceClassByte ? (distanceClass - DistanceClassByte) * 256 + extension
+                                              : distanceClass + 1;
 }
 
 // Longest stream that n input bytes can give: every token a literal (or a
 // one-byte match) plus one flag word per 32 tokens. 64-bit, because the bound
 // for inputs near 2 GiB no longer fits an int.
 constexpr std::int64_t MaxStreamSize(std::int64_t n) {
-  return n <= 0 ? 0 : n + FlagWordSize * ((n + TokensPerGroup - 1) / TokensPerGroup);
+    return n <= 0 ? 0 : n + FlagWordSize * ((n + TokensPerGroup - 1) / TokensPerGroup);
 }
 
 static_assert(DistanceClassOf(10) == 9 && DistanceClassOf(11) == 10 && DistanceClassOf(255) == 10);

@@ -9,12 +9,12 @@
 
 #include "platform/GlobalBlock.h"
 #include "platform/Platform.h"
-#include "vopack/internal/BufferDrive.h"
 #include "vopack/OstrelDecode.h"
 #include "vopack/OstrelEncode.h"
 #include "vopack/OstrelParallel.h"
-#include "vopack/internal/OstrelPump.h"
 #include "vopack/StreamFormat.h"
+#include "vopack/internal/BufferDrive.h"
+#include "vopack/internal/OstrelPump.h"
 
 namespace {
 

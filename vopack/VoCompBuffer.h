@@ -34,8 +34,7 @@ public:
     //   no memory for encoder or block    -> false; *out null; outLen, crc untouched
     //   stream would pass 2^31 - 1 bytes  -> false; *out null; outLen, crc untouched
     //     (incompressible input of about 1.91e9 bytes or more)
-    bool EncodeBuffer(const unsigned char* src, int srcLen, unsigned char** out, int* outLen,
-                      std::uint16_t* crc);
+    bool EncodeBuffer(const unsigned char* src, int srcLen, unsigned char** out, int* outLen, std::uint16_t* crc);
 
     // Expands the srcLen-byte stream at src into a new block of dstLen bytes
     // (*out), after checking crc over the stream. The stream is decoded in
@@ -46,6 +45,5 @@ public:
     //   no memory for the block            -> false; *out null
     //   stream damaged or shorter than
     //   dstLen bytes decoded               -> false; *out null
-    bool DecodeBuffer(const unsigned char* src, int srcLen, int dstLen, std::uint16_t crc,
-                      unsigned char** out);
+    bool DecodeBuffer(const unsigned char* src, int srcLen, int dstLen, std::uint16_t crc, unsigned char** out);
 };

@@ -215,8 +215,7 @@ bool TVoPack::LoadMain() {
     FNameIndex->Clear();
     const int streamSize = StreamSize();
     unsigned char bytes[VoPackHeaderSize];
-    if (streamSize < VoPackHeaderSize || !SeekPack(0) ||
-        !StreamRead(FPackStream, bytes, VoPackHeaderSize, &FLastCount))
+    if (streamSize < VoPackHeaderSize || !SeekPack(0) || !StreamRead(FPackStream, bytes, VoPackHeaderSize, &FLastCount))
         return Outcome(TPackResult::prShortHeader);
     FPackPos = VoPackHeaderSize;
     ReadHeader(bytes, FHeader);
@@ -321,7 +320,8 @@ TPackResult TVoPack::WriteBack() {
         plat::TGlobalBlock raw(plat::GMEM_FIXED, static_cast<plat::SIZE_T>(bytes));
         if (!raw) return TPackResult::prNoMemory;
         for (int i = 0; i < FHeader.FileNum; ++i)
-            WriteEntry(FFileTable[i], raw.As<unsigned char>() + static_cast<std::size_t>(i) * EntrySize(VoPackVersion3));
+            WriteEntry(FFileTable[i],
+                       raw.As<unsigned char>() + static_cast<std::size_t>(i) * EntrySize(VoPackVersion3));
         if (!SeekPack(catalogueStart) || !StreamWrite(FPackStream, raw.Data(), bytes, &FLastCount))
             return TPackResult::prShortWrite;
     }

@@ -4,12 +4,13 @@
 #include "vopack/VoPackComponent.h"
 
 const TClassInfo& TVoPack::StaticClassInfo() {
-    static const TClassInfo info = TClassBuilder<TVoPack>("TVoPack", &TComponent::StaticClassInfo())
-        .Property("ReadOnly", &TVoPack::FReadOnly, &TVoPack::SetReadOnly, true)
-        .Enum("CrcMode", &TVoPack::FCrcMode, &TVoPack::FCrcMode, {"cmNon", "cmPackAll", "cmEachFile"}, cmPackAll)
-        .Property("ProgPercent", &TVoPack::FProgPercent)
-        .Property("OnProgress", &TVoPack::FOnProgress, &TVoPack::FOnProgress)
-        .Build();
+    static const TClassInfo info =
+        TClassBuilder<TVoPack>("TVoPack", &TComponent::StaticClassInfo())
+            .Property("ReadOnly", &TVoPack::FReadOnly, &TVoPack::SetReadOnly, true)
+            .Enum("CrcMode", &TVoPack::FCrcMode, &TVoPack::FCrcMode, {"cmNon", "cmPackAll", "cmEachFile"}, cmPackAll)
+            .Property("ProgPercent", &TVoPack::FProgPercent)
+            .Property("OnProgress", &TVoPack::FOnProgress, &TVoPack::FOnProgress)
+            .Build();
     return info;
 }
 

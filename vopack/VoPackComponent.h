@@ -47,13 +47,13 @@ class TNameIndex;
 // Vofclose. L, the readable length, is StoredSize when IsComp is true and
 // Buffer is null (the stored bytes are read unchanged), else Size.
 struct VoFILE {
-    std::int32_t Index;       // the member's entry in the catalogue
-    std::int32_t Start;       // pack stream position of its first stored byte (Offset + 16)
-    std::int32_t Size;        // contents length
+    std::int32_t Index;  // the member's entry in the catalogue
+    std::int32_t Start;  // pack stream position of its first stored byte (Offset + 16)
+    std::int32_t Size;  // contents length
     std::int32_t StoredSize;  // stored length, padding excluded
-    bool IsComp;              // stored compressed
-    unsigned char* Buffer;    // the expanded contents (Size bytes), or null
-    std::int32_t Pos;         // read position, 0..L
+    bool IsComp;  // stored compressed
+    unsigned char* Buffer;  // the expanded contents (Size bytes), or null
+    std::int32_t Pos;  // read position, 0..L
     // The pack the handle was opened on: the object and the serial of that
     // opening. Every open and every EndPack takes a new serial, so a handle
     // from another object or an earlier pack is refused.

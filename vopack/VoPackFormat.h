@@ -19,25 +19,25 @@
 enum TCrcMode : unsigned char { cmNon = 0, cmPackAll = 1, cmEachFile = 2 };
 
 struct TVoPackHeader {
-    char Magic[6];          // 0: "VoPack", no terminator; not examined by readers
+    char Magic[6];  // 0: "VoPack", no terminator; not examined by readers
     std::uint16_t Version;  // 6: 0x0100, 0x0200 or 0x0300
     std::int32_t DataSize;  // 8: bytes of the data area; the catalogue starts at 16 + DataSize
-    std::int32_t FileNum;   // 12: catalogue entries, deleted ones included
+    std::int32_t FileNum;  // 12: catalogue entries, deleted ones included
 };
 static_assert(sizeof(TVoPackHeader) == 16);
 static_assert(offsetof(TVoPackHeader, Version) == 6 && offsetof(TVoPackHeader, DataSize) == 8 &&
               offsetof(TVoPackHeader, FileNum) == 12);
 
 struct TVoFileTable3 {
-    char Name[21];                 // 0: base name, zero-padded; all zero for a deleted member
-    char Ext[3];                   // 21: extension, zero-padded
-    std::int32_t Offset;           // 24: block start, from the start of the data area
-    std::int32_t Size;             // 28: contents length
-    std::int32_t StoredSize;       // 32: stored length (compressed, or = Size), padding excluded
-    std::uint8_t IsComp;           // 36: nonzero: stored as one compressed stream
-    std::uint8_t IsCrc;            // 37: 1 when Crc holds the member CRC
-    std::uint16_t Crc;             // 38: CRC of the StoredSize stored bytes
-    plat::FILETIME FileTime;       // 40: last-write time of the source file
+    char Name[21];  // 0: base name, zero-padded; all zero for a deleted member
+    char Ext[3];  // 21: extension, zero-padded
+    std::int32_t Offset;  // 24: block start, from the start of the data area
+    std::int32_t Size;  // 28: contents length
+    std::int32_t StoredSize;  // 32: stored length (compressed, or = Size), padding excluded
+    std::uint8_t IsComp;  // 36: nonzero: stored as one compressed stream
+    std::uint8_t IsCrc;  // 37: 1 when Crc holds the member CRC
+    std::uint16_t Crc;  // 38: CRC of the StoredSize stored bytes
+    plat::FILETIME FileTime;  // 40: last-write time of the source file
 };
 static_assert(sizeof(TVoFileTable3) == 48);
 static_assert(offsetof(TVoFileTable3, Ext) == 21 && offsetof(TVoFileTable3, Offset) == 24 &&

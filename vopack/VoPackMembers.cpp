@@ -155,9 +155,12 @@ bool TVoPack::Vofseek(VoFILE* handle, int offset, int origin) {
     if (Refused(handle)) return false;
     const std::int64_t length = ReadableLength(handle);
     std::int64_t pos = handle->Pos;
-    if (origin == 0) pos = offset;
-    else if (origin == 1) pos += offset;
-    else if (origin == 2) pos = length + offset;
+    if (origin == 0)
+        pos = offset;
+    else if (origin == 1)
+        pos += offset;
+    else if (origin == 2)
+        pos = length + offset;
     handle->Pos = static_cast<std::int32_t>(std::clamp<std::int64_t>(pos, 0, length));
     return true;
 }
@@ -245,9 +248,7 @@ bool TVoPack::FileDecode(unsigned char* dest, TStream* source, int size, int sto
     if (!block) return false;
     auto* input = block.As<unsigned char>();
     // The source is read strictly forward from where it stands.
-    const auto read = [&](int, int count) {
-        return StreamRead(source, input, count, &FLastCount) ? input : nullptr;
-    };
+    const auto read = [&](int, int count) { return StreamRead(source, input, count, &FLastCount) ? input : nullptr; };
     const auto progress = [&](int consumed) {
         if (storedSize != 0) Progress(ProgressPercent(consumed, storedSize));
     };

@@ -138,15 +138,10 @@ TPackResult TVoPack::EncodeInto(TStream* dest, TStream* source, int size, int& l
     const int done = encoder.DoneSize;
     encoder.Close();
     switch (pumped) {
-        case ostrel::TPumpResult::prDone:
-            length = done;
-            return TPackResult::prOk;
-        case ostrel::TPumpResult::prSourceFailed:
-            return TPackResult::prShortRead;
-        case ostrel::TPumpResult::prSinkFailed:
-            return TPackResult::prShortWrite;
-        default:
-            return TPackResult::prTooLarge;
+        case ostrel::TPumpResult::prDone: length = done; return TPackResult::prOk;
+        case ostrel::TPumpResult::prSourceFailed: return TPackResult::prShortRead;
+        case ostrel::TPumpResult::prSinkFailed: return TPackResult::prShortWrite;
+        default: return TPackResult::prTooLarge;
     }
 }
 
@@ -195,8 +190,8 @@ TPackResult TVoPack::CanChange() const {
 TPackResult TVoPack::RoomFor(std::int64_t storedSize) const {
     const std::int64_t padded = (storedSize + BlockAlign - 1) / BlockAlign * BlockAlign;
     const std::int64_t entries = std::int64_t{FHeader.FileNum} + 1;
-    const std::int64_t end = VoPackHeaderSize + std::int64_t{FHeader.DataSize} + padded +
-                             entries * EntrySize(VoPackVersion3) + PackCrcSize;
+    const std::int64_t end =
+        VoPackHeaderSize + std::int64_t{FHeader.DataSize} + padded + entries * EntrySize(VoPackVersion3) + PackCrcSize;
     return storedSize < 0 || end > MaxPackSize ? TPackResult::prTooLarge : TPackResult::prOk;
 }
 
@@ -418,10 +413,10 @@ bool TVoPack::AddStored(const char* name, const TVoFileTable3& info, TStream* st
     if (std::strlen(name) > static_cast<std::size_t>(VoMaxNameLength) || CheckFileName(name) >= 0)
         return Outcome(TPackResult::prNameRefused);
     const bool comp = info.IsComp != 0;
-    const bool sound = stored && info.Size >= 0 && info.StoredSize >= 0 &&
-                       (comp ? info.Size > 0 && info.StoredSize >= MinStreamSize &&
-                                   info.Size <= MaxExpandedSize(info.StoredSize)
-                             : info.StoredSize == info.Size);
+    const bool sound =
+        stored && info.Size >= 0 && info.StoredSize >= 0 &&
+        (comp ? info.Size > 0 && info.StoredSize >= MinStreamSize && info.Size <= MaxExpandedSize(info.StoredSize)
+              : info.StoredSize == info.Size);
     if (!sound) return Outcome(TPackResult::prBadMember);
     if (const TPackResult room = RoomFor(info.StoredSize); room != TPackResult::prOk) return Outcome(room);
     TVoFileTable3 entry{};

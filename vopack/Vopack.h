@@ -9,6 +9,6 @@
 #include "vopack/OstrelParallel.h"
 #include "vopack/StreamFormat.h"
 #include "vopack/VoCompBuffer.h"
-#include "vopack/VopackExport.h"
 #include "vopack/VoPackComponent.h"
 #include "vopack/VoPackFormat.h"
+#include "vopack/VopackExport.h"

@@ -1,10 +1,10 @@
 #include "classlib/gui/Buttons.h"
 
 #include "GuiTexts.h"
+#include "classlib/WideText.h"
 #include "classlib/gui/CustomForm.h"
 #include "classlib/gui/Glyphs.h"
 #include "classlib/gui/Win32.h"
-#include "classlib/WideText.h"
 
 namespace {
 
@@ -53,8 +53,7 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
             SetCaption(GuiText::CaptionCancel);
             FCancel = true;
             break;
-        case bkCustom:
-            break;
+        case bkCustom: break;
     }
     if (FHandle) InvalidateRect(static_cast<HWND>(FHandle), nullptr, TRUE);
 }
@@ -91,16 +90,13 @@ bool TBitBtn::ParentMessage(unsigned message, std::uintptr_t wParam, std::intptr
     }
     if (message != WM_COMMAND) return false;
     switch (HIWORD(wParam)) {
-        case BN_CLICKED:
-            Click();
-            break;
+        case BN_CLICKED: Click(); break;
         case BN_SETFOCUS:
         case BN_KILLFOCUS:
             // The frame of the button that Enter presses moves with the focus.
             if (FParent) FParent->ButtonsChanged();
             break;
-        default:
-            return false;
+        default: return false;
     }
     result = 0;
     return true;

@@ -34,8 +34,7 @@ public:
 
 protected:
     void CreateHandle(void* parentWindow, int id) override;
-    bool ParentMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
-                       std::intptr_t& result) override;
+    bool ParentMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result) override;
     void CaptionChanged() override;
 
 private:

@@ -1,8 +1,8 @@
 #include "classlib/gui/Controls.h"
 
+#include "classlib/WideText.h"
 #include "classlib/gui/CustomForm.h"
 #include "classlib/gui/Win32.h"
-#include "classlib/WideText.h"
 
 const TClassInfo& TControl::StaticClassInfo() {
     static const TClassInfo info = TClassBuilder<TControl>("TControl", &TComponent::StaticClassInfo())

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "classlib/Classes.h"
 #include "classlib/ClassLibExport.h"
+#include "classlib/Classes.h"
 
 class TCustomForm;
 
@@ -54,8 +54,7 @@ protected:
     void DestroyHandle();
     // A message the parent form got about this control (WM_COMMAND,
     // WM_DRAWITEM, WM_CTLCOLORSTATIC); true when handled, with the result.
-    virtual bool ParentMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
-                               std::intptr_t& result);
+    virtual bool ParentMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result);
     // The window's text follows the caption; a control that draws itself
     // repaints instead.
     virtual void CaptionChanged();

@@ -6,11 +6,11 @@
 
 #include "GuiTexts.h"
 #include "classlib/Forms.h"
-#include "classlib/internal/TextFormat.h"
+#include "classlib/WideText.h"
 #include "classlib/gui/Buttons.h"
 #include "classlib/gui/GuiClasses.h"
 #include "classlib/gui/Win32.h"
-#include "classlib/WideText.h"
+#include "classlib/internal/TextFormat.h"
 
 namespace {
 
@@ -26,14 +26,9 @@ void StyleOf(TFormBorderStyle border, DWORD& style, DWORD& exStyle) {
     style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     exStyle = WS_EX_CONTROLPARENT;
     switch (border) {
-        case bsNone:
-            break;
-        case bsSingle:
-            style |= WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-            break;
-        case bsSizeable:
-            style |= WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-            break;
+        case bsNone: break;
+        case bsSingle: style |= WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX; break;
+        case bsSizeable: style |= WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX; break;
         case bsDialog:
             style |= WS_CAPTION | WS_SYSMENU;
             exStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
@@ -102,10 +97,10 @@ const TClassInfo& TCustomForm::StaticClassInfo() {
                   {"ANSI_CHARSET", "DEFAULT_CHARSET", "SYMBOL_CHARSET", "SHIFTJIS_CHARSET", "HANGEUL_CHARSET",
                    "GB2312_CHARSET", "CHINESEBIG5_CHARSET", "OEM_CHARSET"})
             .Enum("Font.Color", &TCustomForm::FontColor, &TCustomForm::SetFontColor,
-                  {"clBlack", "clMaroon", "clGreen", "clOlive", "clNavy", "clPurple", "clTeal", "clGray",
-                   "clSilver", "clRed", "clLime", "clYellow", "clBlue", "clFuchsia", "clAqua", "clWhite",
-                   "clWindowText", "clWindow", "clBtnFace", "clBtnText", "clGrayText", "clHighlight",
-                   "clHighlightText"})
+                  {"clBlack",   "clMaroon",  "clGreen",    "clOlive",     "clNavy",         "clPurple",
+                   "clTeal",    "clGray",    "clSilver",   "clRed",       "clLime",         "clYellow",
+                   "clBlue",    "clFuchsia", "clAqua",     "clWhite",     "clWindowText",   "clWindow",
+                   "clBtnFace", "clBtnText", "clGrayText", "clHighlight", "clHighlightText"})
             .Property("Font.Height", &TCustomForm::FontHeight, &TCustomForm::SetFontHeight)
             .Property("Font.Name", &TCustomForm::FontName, &TCustomForm::SetFontName)
             .Property("Scaled", &TCustomForm::Scaled, &TCustomForm::SetScaled, true)
@@ -168,7 +163,8 @@ void TCustomForm::Loaded() {
 
 void TCustomForm::ScaleBy(int multiplier, int divider) {
     auto scale = [&](int value) { return MulDiv(value, multiplier, divider); };
-    for (TControl* c : FControls) c->SetBounds(scale(c->Left()), scale(c->Top()), scale(c->Width()), scale(c->Height()));
+    for (TControl* c : FControls)
+        c->SetBounds(scale(c->Left()), scale(c->Top()), scale(c->Width()), scale(c->Height()));
     FClientWidth = scale(FClientWidth);
     FClientHeight = scale(FClientHeight);
     ApplyClientSize();
@@ -376,7 +372,8 @@ std::intptr_t TCustomForm::WindowProc(unsigned message, std::uintptr_t wParam, s
     switch (message) {
         case WM_COMMAND:
             if (lParam) {
-                if (TControl* c = ControlOf(reinterpret_cast<void*>(lParam)); c && c->ParentMessage(message, wParam, lParam, result))
+                if (TControl* c = ControlOf(reinterpret_cast<void*>(lParam));
+                    c && c->ParentMessage(message, wParam, lParam, result))
                     return result;
                 break;
             }
@@ -398,7 +395,8 @@ std::intptr_t TCustomForm::WindowProc(unsigned message, std::uintptr_t wParam, s
         }
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
-            if (TControl* c = ControlOf(reinterpret_cast<void*>(lParam)); c && c->ParentMessage(message, wParam, lParam, result))
+            if (TControl* c = ControlOf(reinterpret_cast<void*>(lParam));
+                c && c->ParentMessage(message, wParam, lParam, result))
                 return result;
             break;
         case DM_GETDEFID:
@@ -406,9 +404,7 @@ std::intptr_t TCustomForm::WindowProc(unsigned message, std::uintptr_t wParam, s
             if (TBitBtn* b = EnterButton(); b && b->Handle())
                 return MAKELRESULT(GetDlgCtrlID(Window(b->Handle())), DC_HASDEFID);
             return 0;
-        case WM_CLOSE:
-            Close();
-            return 0;
+        case WM_CLOSE: Close(); return 0;
         case WM_ACTIVATE:
             if (LOWORD(wParam) == WA_INACTIVE) {
                 if (HWND focus = GetFocus(); ControlOf(focus)) FSavedFocus = focus;
@@ -417,11 +413,8 @@ std::intptr_t TCustomForm::WindowProc(unsigned message, std::uintptr_t wParam, s
             // Without a control to take it, the form itself takes the focus.
             if (RestoreFocus()) return 0;
             break;
-        case WM_SETFOCUS:
-            RestoreFocus();
-            return 0;
-        default:
-            break;
+        case WM_SETFOCUS: RestoreFocus(); return 0;
+        default: break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }

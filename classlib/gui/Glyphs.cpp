@@ -36,8 +36,7 @@ void DrawGlyph(HDC dc, TGlyph glyph, int x, int y, bool enabled) {
             DrawStrokes(dc, enabled ? kCrossColour : grey, x, y, points, counts, 2);
             break;
         }
-        case TGlyph::None:
-            break;
+        case TGlyph::None: break;
     }
 }
 

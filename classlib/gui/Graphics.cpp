@@ -13,19 +13,35 @@ namespace {
 constexpr unsigned long kSystemColor = 0x80000000ul;
 
 constexpr unsigned long kColorValues[] = {
-    RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),     RGB(128, 128, 0),
-    RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128),   RGB(128, 128, 128),
-    RGB(192, 192, 192), RGB(255, 0, 0),   RGB(0, 255, 0),     RGB(255, 255, 0),
-    RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255),   RGB(255, 255, 255),
-    kSystemColor | COLOR_WINDOWTEXT, kSystemColor | COLOR_WINDOW, kSystemColor | COLOR_BTNFACE,
-    kSystemColor | COLOR_BTNTEXT, kSystemColor | COLOR_GRAYTEXT, kSystemColor | COLOR_HIGHLIGHT,
+    RGB(0, 0, 0),
+    RGB(128, 0, 0),
+    RGB(0, 128, 0),
+    RGB(128, 128, 0),
+    RGB(0, 0, 128),
+    RGB(128, 0, 128),
+    RGB(0, 128, 128),
+    RGB(128, 128, 128),
+    RGB(192, 192, 192),
+    RGB(255, 0, 0),
+    RGB(0, 255, 0),
+    RGB(255, 255, 0),
+    RGB(0, 0, 255),
+    RGB(255, 0, 255),
+    RGB(0, 255, 255),
+    RGB(255, 255, 255),
+    kSystemColor | COLOR_WINDOWTEXT,
+    kSystemColor | COLOR_WINDOW,
+    kSystemColor | COLOR_BTNFACE,
+    kSystemColor | COLOR_BTNTEXT,
+    kSystemColor | COLOR_GRAYTEXT,
+    kSystemColor | COLOR_HIGHLIGHT,
     kSystemColor | COLOR_HIGHLIGHTTEXT,
 };
 static_assert(std::size(kColorValues) == clLastColor + 1);
 
 constexpr unsigned char kCharsetValues[] = {
-    ANSI_CHARSET,     DEFAULT_CHARSET, SYMBOL_CHARSET,      SHIFTJIS_CHARSET,
-    HANGEUL_CHARSET,  GB2312_CHARSET,  CHINESEBIG5_CHARSET, OEM_CHARSET,
+    ANSI_CHARSET,    DEFAULT_CHARSET, SYMBOL_CHARSET,      SHIFTJIS_CHARSET,
+    HANGEUL_CHARSET, GB2312_CHARSET,  CHINESEBIG5_CHARSET, OEM_CHARSET,
 };
 static_assert(std::size(kCharsetValues) == fcLast + 1);
 

@@ -9,9 +9,29 @@
 // The named colours a form file may give; system colours follow the user's
 // settings.
 enum TColor {
-    clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal, clGray,
-    clSilver, clRed, clLime, clYellow, clBlue, clFuchsia, clAqua, clWhite,
-    clWindowText, clWindow, clBtnFace, clBtnText, clGrayText, clHighlight, clHighlightText,
+    clBlack,
+    clMaroon,
+    clGreen,
+    clOlive,
+    clNavy,
+    clPurple,
+    clTeal,
+    clGray,
+    clSilver,
+    clRed,
+    clLime,
+    clYellow,
+    clBlue,
+    clFuchsia,
+    clAqua,
+    clWhite,
+    clWindowText,
+    clWindow,
+    clBtnFace,
+    clBtnText,
+    clGrayText,
+    clHighlight,
+    clHighlightText,
     clLastColor = clHighlightText
 };
 // The colour as a Win32 COLORREF (0x00BBGGRR).
@@ -20,7 +40,14 @@ CLASSLIB_API unsigned long ColorToRGB(TColor color);
 // The character sets of fonts. A form file names them as Win32 does
 // (SHIFTJIS_CHARSET); CharsetValue gives the Win32 number.
 enum TFontCharset {
-    fcAnsi, fcDefault, fcSymbol, fcShiftJis, fcHangeul, fcGb2312, fcChineseBig5, fcOem,
+    fcAnsi,
+    fcDefault,
+    fcSymbol,
+    fcShiftJis,
+    fcHangeul,
+    fcGb2312,
+    fcChineseBig5,
+    fcOem,
     fcLast = fcOem
 };
 

@@ -1,8 +1,8 @@
 #include "classlib/gui/StdCtrls.h"
 
+#include "classlib/WideText.h"
 #include "classlib/gui/CustomForm.h"
 #include "classlib/gui/Win32.h"
-#include "classlib/WideText.h"
 
 const TClassInfo& TLabel::StaticClassInfo() {
     static const TClassInfo info = TClassBuilder<TLabel>("TLabel", &TControl::StaticClassInfo())

@@ -1,18 +1,16 @@
 #include "classlib/gui/Win32ApplicationGui.h"
 
 #include "classlib/Forms.h"
+#include "classlib/WideText.h"
 #include "classlib/gui/CustomForm.h"
 #include "classlib/gui/GuiClasses.h"
 #include "classlib/gui/Win32.h"
-#include "classlib/WideText.h"
 
 namespace {
 
 constexpr wchar_t kApplicationClassName[] = L"KavrentaApplication";
 
-TCustomForm* MainFormOf(const TApplication& application) {
-    return dynamic_cast<TCustomForm*>(application.MainForm());
-}
+TCustomForm* MainFormOf(const TApplication& application) { return dynamic_cast<TCustomForm*>(application.MainForm()); }
 
 // The close command of the taskbar entry closes the main form.
 LRESULT CALLBACK ApplicationWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -65,8 +63,7 @@ public:
 
     // Owned by the active form (or the application window), so the box stays
     // in front of it; the back end disables the program's other windows.
-    int MessageBox(TApplication& application, const AnsiString& text, const AnsiString& caption,
-                   int flags) override {
+    int MessageBox(TApplication& application, const AnsiString& text, const AnsiString& caption, int flags) override {
         return Win32MessageBoxes().Show(OwnerFor(application), text, caption, flags);
     }
 
@@ -78,8 +75,8 @@ private:
             HWND window = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(ApplicationClass())),
                                           WideFromCp932(application.Title()).c_str(),
                                           WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                                          GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0,
-                                          0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+                                          GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
+                                          nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
             application.SetHandle(window);
         }
         return static_cast<HWND>(application.Handle());
@@ -88,7 +85,8 @@ private:
     static HWND OwnerFor(TApplication& application) {
         HWND active = GetActiveWindow();
         if (active && (TCustomForm::FromHandle(active) || active == application.Handle())) return active;
-        if (TCustomForm* form = MainFormOf(application); form && form->Handle() && IsWindowVisible(static_cast<HWND>(form->Handle())))
+        if (TCustomForm* form = MainFormOf(application);
+            form && form->Handle() && IsWindowVisible(static_cast<HWND>(form->Handle())))
             return static_cast<HWND>(form->Handle());
         return static_cast<HWND>(application.Handle());
     }

@@ -10,8 +10,8 @@ enum class TFormToken { End, Identifier, Integer, String, Symbol };
 struct TFormTokenValue {
     TFormToken Kind = TFormToken::End;
     std::string Text;  // identifier, or the bytes of a string
-    int Number = 0;    // integer
-    char Symbol = 0;   // ':', '=' or '+'
+    int Number = 0;  // integer
+    char Symbol = 0;  // ':', '=' or '+'
     int Line = 1;
 };
 

@@ -38,8 +38,8 @@ DWORD ErrorFromErrno(int error, const std::string& nativePath) {
     if (nativePath.empty()) return ERROR_PATH_NOT_FOUND;
     const std::string::size_type slash = nativePath.find_last_of('/');
     const std::string directory = slash == std::string::npos ? std::string(".")
-                                  : slash == 0                ? std::string("/")
-                                                              : nativePath.substr(0, slash);
+                                  : slash == 0               ? std::string("/")
+                                                             : nativePath.substr(0, slash);
     struct stat info {};
     const bool directoryExists = ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     return directoryExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;

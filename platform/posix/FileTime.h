@@ -34,8 +34,8 @@ inline FILETIME FileTimeFromTimespec(const timespec& time) {
 inline timespec TimespecFromFileTime(const FILETIME& time) {
     const std::uint64_t ticks = FileTimeTicks(time);
     timespec result{};
-    result.tv_sec = static_cast<time_t>(static_cast<std::int64_t>(ticks / kFileTimeTicksPerSecond) -
-                                        kSecondsFrom1601To1970);
+    result.tv_sec =
+        static_cast<time_t>(static_cast<std::int64_t>(ticks / kFileTimeTicksPerSecond) - kSecondsFrom1601To1970);
     result.tv_nsec = static_cast<long>(ticks % kFileTimeTicksPerSecond) * 100;
     return result;
 }

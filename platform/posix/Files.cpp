@@ -170,8 +170,7 @@ BOOL GetFileTime(HANDLE handle, FILETIME* creation, FILETIME* lastAccess, FILETI
     return TRUE;
 }
 
-BOOL SetFileTime(HANDLE handle, const FILETIME* /*creation*/, const FILETIME* lastAccess,
-                 const FILETIME* lastWrite) {
+BOOL SetFileTime(HANDLE handle, const FILETIME* /*creation*/, const FILETIME* lastAccess, const FILETIME* lastWrite) {
     const std::shared_ptr<TOpenFile> file = OpenFileOf(handle);
     if (!file) return FALSE;
     if (!file->CanWrite) return Fail(FALSE, ERROR_ACCESS_DENIED);

@@ -34,8 +34,8 @@ struct TMoveableCell {
 
 struct TGlobalHeap {
     std::mutex Lock;
-    std::unordered_map<const void*, TBlock> Blocks;       // by handle
-    std::unordered_map<const void*, HGLOBAL> HandleOf;    // by block address
+    std::unordered_map<const void*, TBlock> Blocks;  // by handle
+    std::unordered_map<const void*, HGLOBAL> HandleOf;  // by block address
 };
 
 TGlobalHeap& Heap() {
@@ -76,7 +76,8 @@ TBlock* Find(TGlobalHeap& heap, HGLOBAL handle) {
 }  // namespace
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
-    if (internal::GlobalAllocFaultDue() || bytes > LargestBlock()) return Fail(HGLOBAL{nullptr}, ERROR_NOT_ENOUGH_MEMORY);
+    if (internal::GlobalAllocFaultDue() || bytes > LargestBlock())
+        return Fail(HGLOBAL{nullptr}, ERROR_NOT_ENOUGH_MEMORY);
     return Guarded(HGLOBAL{nullptr}, [&]() -> HGLOBAL {
         const bool moveable = (flags & GMEM_MOVEABLE) != 0;
         void* data = Allocate(bytes, (flags & GMEM_ZEROINIT) != 0);

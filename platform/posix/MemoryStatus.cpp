@@ -45,10 +45,14 @@ bool ReadMeminfo(TMemoryFigures& figures) {
         const unsigned long long kilobytes = std::strtoull(colon + 1, &end, 10);
         if (errno != 0 || end == colon + 1) continue;
         const std::uint64_t bytes = std::uint64_t{kilobytes} * 1024;
-        if (std::strcmp(name, "MemTotal") == 0) figures.TotalPhys = bytes, ++found;
-        else if (std::strcmp(name, "MemAvailable") == 0) figures.AvailPhys = bytes, ++found;
-        else if (std::strcmp(name, "SwapTotal") == 0) figures.TotalSwap = bytes, ++found;
-        else if (std::strcmp(name, "SwapFree") == 0) figures.FreeSwap = bytes, ++found;
+        if (std::strcmp(name, "MemTotal") == 0)
+            figures.TotalPhys = bytes, ++found;
+        else if (std::strcmp(name, "MemAvailable") == 0)
+            figures.AvailPhys = bytes, ++found;
+        else if (std::strcmp(name, "SwapTotal") == 0)
+            figures.TotalSwap = bytes, ++found;
+        else if (std::strcmp(name, "SwapFree") == 0)
+            figures.FreeSwap = bytes, ++found;
     }
     std::fclose(file);
     return found == 4;
@@ -99,10 +103,9 @@ void GlobalMemoryStatus(MEMORYSTATUS* status) {
     const std::uint64_t mapped = MappedBytes();
 
     status->dwLength = sizeof(MEMORYSTATUS);
-    status->dwMemoryLoad =
-        figures.TotalPhys == 0
-            ? 0
-            : static_cast<DWORD>((figures.TotalPhys - figures.AvailPhys) * 100 / figures.TotalPhys);
+    status->dwMemoryLoad = figures.TotalPhys == 0
+                               ? 0
+                               : static_cast<DWORD>((figures.TotalPhys - figures.AvailPhys) * 100 / figures.TotalPhys);
     status->dwTotalPhys = Saturated(figures.TotalPhys);
     status->dwAvailPhys = Saturated(figures.AvailPhys);
     // The commit limit: memory plus swap.

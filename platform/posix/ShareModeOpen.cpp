@@ -36,13 +36,11 @@ bool Truncates(DWORD creation, bool existed) {
 
 }  // namespace
 
-TShareModeOpen OpenWithShareMode(const std::string& nativePath, DWORD access, DWORD share,
-                                 DWORD creation) {
+TShareModeOpen OpenWithShareMode(const std::string& nativePath, DWORD access, DWORD share, DWORD creation) {
     TShareModeOpen result;
     result.CanRead = (access & (GENERIC_READ | kGenericAll)) != 0;
     result.CanWrite = (access & (GENERIC_WRITE | kGenericAll)) != 0;
-    if (creation < CREATE_NEW || creation > TRUNCATE_EXISTING ||
-        (creation == TRUNCATE_EXISTING && !result.CanWrite)) {
+    if (creation < CREATE_NEW || creation > TRUNCATE_EXISTING || (creation == TRUNCATE_EXISTING && !result.CanWrite)) {
         result.Error = ERROR_INVALID_PARAMETER;
         return result;
     }

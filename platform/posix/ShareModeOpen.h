@@ -10,14 +10,13 @@
 namespace plat::posix {
 
 struct TShareModeOpen {
-    TUniqueFd Fd;        // invalid on failure
-    DWORD Error = 0;     // the Win32 code on failure
+    TUniqueFd Fd;  // invalid on failure
+    DWORD Error = 0;  // the Win32 code on failure
     bool Existed = false;  // the file was there before the call
     bool CanRead = false;
     bool CanWrite = false;
 };
 
-TShareModeOpen OpenWithShareMode(const std::string& nativePath, DWORD access, DWORD share,
-                                 DWORD creation);
+TShareModeOpen OpenWithShareMode(const std::string& nativePath, DWORD access, DWORD share, DWORD creation);
 
 }  // namespace plat::posix

@@ -30,8 +30,9 @@ public:
         if (IsEnd) return 0;
         if (NeedInput) {
             if (InLoaded > SrcPos) {
-                std::vector<unsigned char> rest(InBuf.begin() + static_cast<std::ptrdiff_t>(InCur),
-                                                InBuf.begin() + static_cast<std::ptrdiff_t>(InCur) + (InLoaded - SrcPos));
+                std::vector<unsigned char> rest(
+                    InBuf.begin() + static_cast<std::ptrdiff_t>(InCur),
+                    InBuf.begin() + static_cast<std::ptrdiff_t>(InCur) + (InLoaded - SrcPos));
                 std::copy(rest.begin(), rest.end(), InBuf.begin());
                 InBase = SrcPos;
                 InCur = 0;

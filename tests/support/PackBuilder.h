@@ -45,9 +45,9 @@ inline Bytes Compress(const Bytes& contents) {
 }
 
 struct TMemberSpec {
-    std::string Name;     // split at the first "." into Name (21) and Ext (3)
-    Bytes Stored;         // the stored bytes
-    std::int32_t Size;    // contents length
+    std::string Name;  // split at the first "." into Name (21) and Ext (3)
+    Bytes Stored;  // the stored bytes
+    std::int32_t Size;  // contents length
     bool Comp = false;
     std::uint8_t IsCrc = 1;
     std::uint16_t Crc = 0;

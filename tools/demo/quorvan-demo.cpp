@@ -72,8 +72,8 @@ void ShowText() {
         unsigned int n;
         bool stopAtComma;
     } copies[] = {
-        {"ab,cd", 10, true}, {"ab,cd", 10, false}, {"ab\rcd", 10, false}, {"abcdef", 4, false},
-        {"a\x83\x5C", 2, false},  // "aソ": the double-byte character does not fit
+        {"ab,cd", 10, true},     {"ab,cd", 10, false},    {"ab\rcd", 10, false},
+        {"abcdef", 4, false},    {"a\x83\x5C", 2, false},  // "aソ": the double-byte character does not fit
         {"a\x83\x5C", 3, false},
     };
     for (const auto& c : copies) {

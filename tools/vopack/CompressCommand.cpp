@@ -1,15 +1,15 @@
 // vopack compress INPUT OUTPUT: OUTPUT is the Ostrel stream of INPUT, made
 // with fixed memory. An empty INPUT gives an empty OUTPUT.
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
-#include <new>
 
 #include "ToolCommands.h"
 #include "ToolFiles.h"
 #include "VopackToolTexts.h"
-#include "vopack/Vopack.h"
 #include "vopack/StreamFormat.h"
+#include "vopack/Vopack.h"
 
 namespace vopacktool {
 

@@ -37,8 +37,8 @@ int RunCopy(const TOptions& options) {
     // A NEW_NAME is checked as a file's name would be; the member's own name
     // only for being taken, by the pack.
     std::vector<TNewMember> planned;
-    if (a.size() > 3 &&
-        !PlanMembers({a[2]}, a[3], [&](const std::string& n) { return to.TakenBy(n); }, planned))
+    if (a.size() > 3 && !PlanMembers(
+                            {a[2]}, a[3], [&](const std::string& n) { return to.TakenBy(n); }, planned))
         return ExitFailure;
     const std::string name = a.size() > 3 ? planned[0].Name : member.Name;
     // The copy computes the CRC of the bytes it moves; checked against the

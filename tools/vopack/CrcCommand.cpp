@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
-#include <new>
 
 #include "ToolCommands.h"
 #include "ToolFiles.h"

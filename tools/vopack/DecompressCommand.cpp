@@ -5,9 +5,9 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
-#include <new>
 
 #include "ToolCommands.h"
 #include "ToolFiles.h"

@@ -12,8 +12,9 @@ int RunDelete(const TOptions& options) {
     TPackWriter writer(progress);
     if (!writer.Edit(path, options.CrcMode)) return ExitFailure;
     std::vector<bool> chosen;
-    if (!SelectMembers(writer.MemberCount(), [&](int i) { return writer.NameAt(i); },
-                       {options.Arguments.begin() + 1, options.Arguments.end()}, chosen))
+    if (!SelectMembers(
+            writer.MemberCount(), [&](int i) { return writer.NameAt(i); },
+            {options.Arguments.begin() + 1, options.Arguments.end()}, chosen))
         return ExitFailure;
     // Deleted by name, each finds the first entry that still has it: a name
     // chosen twice (an entry and the one it hides) deletes both in turn.

@@ -77,9 +77,9 @@ int RunExtract(const TOptions& options) {
             continue;
         }
         if (m.HasTime) output.SetTime(m.Time);
-        const TMemberResult result = reader.Stream(m, options.CrcMode == cmEachFile, [&](const unsigned char* data, int count) {
-            return output.Write(data, count);
-        });
+        const TMemberResult result =
+            reader.Stream(m, options.CrcMode == cmEachFile,
+                          [&](const unsigned char* data, int count) { return output.Write(data, count); });
         // A failed write or commit has said why already.
         if (result != TMemberResult::mrOk && result != TMemberResult::mrSinkFailed)
             fail(MemberResultText(result), path + ": " + DisplayName(m.Name));

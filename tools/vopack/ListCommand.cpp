@@ -43,7 +43,7 @@ void PrintJson(const TMemberInfo& m) {
     std::printf("{\"index\":%d,\"name\":%s,\"name_cp932\":\"%s\",\"deleted\":%s", m.Index,
                 JsonString(DisplayName(m.Name)).c_str(), Hex(m.Name).c_str(), m.Deleted ? "true" : "false");
     if (!m.Deleted) {
-        std::printf(",\"size\":%lld,\"stored_size\":%lld,\"method\":\"%s\",\"time\":\"%s\",\"crc\":", 
+        std::printf(",\"size\":%lld,\"stored_size\":%lld,\"method\":\"%s\",\"time\":\"%s\",\"crc\":",
                     static_cast<long long>(m.Size), static_cast<long long>(m.StoredSize),
                     m.IsComp ? "compressed" : "stored", m.HasTime ? IsoTime(m.Time).c_str() : "");
         if (m.HasCrc)

@@ -19,7 +19,8 @@ bool AddMembers(TPackWriter& writer, const std::vector<TNewMember>& members, con
     // A single member goes to the pool too: a large one is compressed on
     // every core.
     std::unique_ptr<TCompressionPool> pool;
-    if (jobs > 1 && !options.Store && !members.empty()) pool = std::make_unique<TCompressionPool>(members, jobs, writer.Path());
+    if (jobs > 1 && !options.Store && !members.empty())
+        pool = std::make_unique<TCompressionPool>(members, jobs, writer.Path());
     for (std::size_t i = 0; i < members.size(); ++i) {
         TPreparedMember prepared;
         const bool added = pool && pool->Take(i, prepared) ? writer.AddPrepared(members[i], prepared)

@@ -7,8 +7,8 @@
 
 namespace vopacktool {
 
-bool SelectMembers(int count, const std::function<std::string(int)>& nameOf,
-                   const std::vector<std::string>& patterns, std::vector<bool>& chosen) {
+bool SelectMembers(int count, const std::function<std::string(int)>& nameOf, const std::vector<std::string>& patterns,
+                   std::vector<bool>& chosen) {
     const auto size = static_cast<std::size_t>(count);
     chosen.assign(size, false);
     bool allMatched = true;

@@ -13,7 +13,7 @@ namespace vopacktool {
 // (cp932 as read back; empty for a deleted entry, which is never chosen). No
 // patterns choose every member. Patterns that choose nothing are reported
 // (and make the result false); the members the others chose stay chosen.
-bool SelectMembers(int count, const std::function<std::string(int)>& nameOf,
-                   const std::vector<std::string>& patterns, std::vector<bool>& chosen);
+bool SelectMembers(int count, const std::function<std::string(int)>& nameOf, const std::vector<std::string>& patterns,
+                   std::vector<bool>& chosen);
 
 }  // namespace vopacktool

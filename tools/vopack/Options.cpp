@@ -22,10 +22,14 @@ int Usage(const TVerb& verb, const std::string& problem) {
 }
 
 bool ParseCrcMode(const std::string& text, TCrcMode& mode) {
-    if (text == "none") mode = cmNon;
-    else if (text == "pack") mode = cmPackAll;
-    else if (text == "each") mode = cmEachFile;
-    else return false;
+    if (text == "none")
+        mode = cmNon;
+    else if (text == "pack")
+        mode = cmPackAll;
+    else if (text == "each")
+        mode = cmEachFile;
+    else
+        return false;
     return true;
 }
 

@@ -12,15 +12,15 @@ namespace vopacktool {
 
 // The options a command accepts (-q and --help every command does).
 enum TOptionSet : unsigned {
-    osForce = 1u << 0,     // --force: replace an existing file
-    osSkip = 1u << 1,      // --skip: keep an existing file and go on
-    osAll = 1u << 2,       // --all: deleted entries too
-    osJson = 1u << 3,      // --json
-    osDirectory = 1u << 4, // -C DIR
-    osStore = 1u << 5,     // --store: no compression
-    osName = 1u << 6,      // --name NAME
-    osJobs = 1u << 7,      // -j N
-    osCrcMode = 1u << 8,   // --crc-mode none|pack|each
+    osForce = 1u << 0,  // --force: replace an existing file
+    osSkip = 1u << 1,  // --skip: keep an existing file and go on
+    osAll = 1u << 2,  // --all: deleted entries too
+    osJson = 1u << 3,  // --json
+    osDirectory = 1u << 4,  // -C DIR
+    osStore = 1u << 5,  // --store: no compression
+    osName = 1u << 6,  // --name NAME
+    osJobs = 1u << 7,  // -j N
+    osCrcMode = 1u << 8,  // --crc-mode none|pack|each
 };
 
 struct TOptions {
@@ -31,10 +31,10 @@ struct TOptions {
     bool All = false;
     bool Json = false;
     bool Store = false;
-    std::string Directory;               // -C; empty: the current folder
-    std::string Name;                    // --name; empty: the file's base name
-    int Jobs = 0;                        // -j; 0: as many as the machine has cores
-    TCrcMode CrcMode = cmPackAll;        // none = cmNon, pack = cmPackAll, each = cmEachFile
+    std::string Directory;  // -C; empty: the current folder
+    std::string Name;  // --name; empty: the file's base name
+    int Jobs = 0;  // -j; 0: as many as the machine has cores
+    TCrcMode CrcMode = cmPackAll;  // none = cmNon, pack = cmPackAll, each = cmEachFile
 };
 
 struct TVerb;

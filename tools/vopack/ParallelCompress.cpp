@@ -81,9 +81,12 @@ bool PrepareMember(const std::string& path, int limit, const std::string& scratc
 }
 
 TCompressionPool::TCompressionPool(const std::vector<TNewMember>& members, int jobs, const std::string& scratchBeside)
-    : FMembers(members), FScratchBeside(scratchBeside), FSlots(members.size()),
+    : FMembers(members),
+      FScratchBeside(scratchBeside),
+      FSlots(members.size()),
       FWindow(2 * static_cast<std::size_t>(jobs)),
-      FMemberThreads(std::max<int>(1, jobs / static_cast<int>(std::clamp<std::size_t>(members.size(), 1, static_cast<std::size_t>(jobs))))) {
+      FMemberThreads(std::max<int>(
+          1, jobs / static_cast<int>(std::clamp<std::size_t>(members.size(), 1, static_cast<std::size_t>(jobs))))) {
     for (int i = 0; i < jobs; ++i) FWorkers.emplace_back([this] { Work(); });
 }
 

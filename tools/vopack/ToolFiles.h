@@ -177,11 +177,11 @@ public:
 private:
     void Discard();
     std::intptr_t FHandle = -1;
-    std::string FPath;        // as the user named it, for messages
+    std::string FPath;  // as the user named it, for messages
     TSystemPath FTargetPath;  // the file to replace (the link's target for a link)
     TSystemPath FTempPath;
     TInputFile* FReplacedInput = nullptr;
-    unsigned FMode = 0;       // POSIX permission bits the result gets
+    unsigned FMode = 0;  // POSIX permission bits the result gets
     std::uint64_t FTime = 0;
     bool FHasTime = false;
     bool FFollowLinks = true;

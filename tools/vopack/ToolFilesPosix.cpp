@@ -150,7 +150,7 @@ unsigned NewFileMode() {
 // ---- Times ----------------------------------------------------------------
 
 static_assert(sizeof(time_t) >= 8, "every file time must fit a time_t");
-constexpr std::int64_t TicksPerSecond = 10000000;      // 100 ns units
+constexpr std::int64_t TicksPerSecond = 10000000;  // 100 ns units
 constexpr std::int64_t UnixEpochSeconds = 11644473600;  // 1601-01-01 to 1970-01-01
 
 // A file's time as a file time, held to the range file times have: before
@@ -230,7 +230,7 @@ int FlockRetrying(int fd, int operation) {
 bool NoLocks(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS; }
 
 std::uint64_t Seed(unsigned attempt) {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return (static_cast<std::uint64_t>(getpid()) << 40) ^ (static_cast<std::uint64_t>(now.tv_sec) << 20) ^
            static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(attempt) << 56);
@@ -327,9 +327,8 @@ bool TInputFile::Read(unsigned char* buffer, int count) {
 }
 
 bool TInputFile::ReadAt(std::int64_t offset, unsigned char* buffer, int count) {
-    if (count > 0 &&
-        (FHandle < 0 || offset < 0 ||
-         !ReadFully(Fd(FHandle), buffer, static_cast<std::size_t>(count), static_cast<off_t>(offset)))) {
+    if (count > 0 && (FHandle < 0 || offset < 0 ||
+                      !ReadFully(Fd(FHandle), buffer, static_cast<std::size_t>(count), static_cast<off_t>(offset)))) {
         ReportSystemError(texts::CannotRead, FPath);
         return false;
     }
@@ -505,7 +504,7 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) { return {argv, ar
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
 int TerminalColumns() {
-    winsize size {};
+    winsize size{};
     return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
 }
 

@@ -176,7 +176,7 @@ TTarget InspectTarget(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info
     if (!disk) return TTarget::Other;
     if (!known) return TTarget::Unknown;
     return info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT) ? TTarget::Other
-                                                                                            : TTarget::Regular;
+                                                                                             : TTarget::Regular;
 }
 
 std::uint64_t FileIdOf(const BY_HANDLE_FILE_INFORMATION& info) {
@@ -238,7 +238,7 @@ bool MayWrite(const std::wstring& path) {
 }
 
 std::uint64_t Seed(unsigned attempt) {
-    LARGE_INTEGER counter {};
+    LARGE_INTEGER counter{};
     QueryPerformanceCounter(&counter);
     return (static_cast<std::uint64_t>(GetCurrentProcessId()) << 40) ^ GetTickCount64() ^
            static_cast<std::uint64_t>(counter.QuadPart) ^ (static_cast<std::uint64_t>(attempt) << 56);
@@ -306,7 +306,7 @@ bool TInputFile::OpenFile(const std::string& path, bool whole) {
         return false;
     }
     FHandle = Stored(handle);
-    BY_HANDLE_FILE_INFORMATION info {};
+    BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         ReportError(texts::NotRegularFile, path);
@@ -360,7 +360,7 @@ bool TOutputFile::Create(const std::string& path, bool followLinks) {
 bool TOutputFile::Prepare(const std::string& path, TInputFile* input) {
     FPath = path;
     FTargetPath = SystemPath(path);
-    BY_HANDLE_FILE_INFORMATION info {};
+    BY_HANDLE_FILE_INFORMATION info{};
     const TTarget target = FTargetPath.empty() ? TTarget::Unknown : InspectTarget(FTargetPath, info);
     if (target == TTarget::Other) {
         ReportError(texts::NotRegularFile, path);
@@ -381,8 +381,8 @@ bool TOutputFile::Prepare(const std::string& path, TInputFile* input) {
         TTempLock lock;
         // Shared for deletion so that the control handler can remove it
         // while this handle is still open.
-        const HANDLE handle = CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
-                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE handle = CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
@@ -444,7 +444,7 @@ bool TOutputFile::Commit(bool replace, bool durable) {
         FReplacedInput->FHandle = -1;
     }
     // What the target is may have changed since Create.
-    BY_HANDLE_FILE_INFORMATION info {};
+    BY_HANDLE_FILE_INFORMATION info{};
     const TTarget target = InspectTarget(FTargetPath, info);
     if (target != TTarget::Absent && target != TTarget::Regular) {
         ReportError(texts::NotRegularFile, FPath);
@@ -525,14 +525,14 @@ bool StandardErrorIsTerminal() {
 }
 
 int TerminalColumns() {
-    CONSOLE_SCREEN_BUFFER_INFO info {};
+    CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return 80;
     return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
 TPathKind InspectPath(const std::string& path, bool followLinks) {
     const std::wstring wide = SystemPath(path);
-    BY_HANDLE_FILE_INFORMATION info {};
+    BY_HANDLE_FILE_INFORMATION info{};
     const TTarget target = wide.empty() ? TTarget::Unknown : InspectTarget(wide, info, followLinks);
     // A link to nothing is in the way all the same.
     if (followLinks && target == TTarget::Absent && InspectTarget(wide, info) != TTarget::Absent)

@@ -11,13 +11,13 @@ namespace vopacktool {
 
 enum class TNameProblem {
     npNone,
-    npEmpty,         // nothing to name a member with
-    npNotCp932,      // not UTF-8, or a character cp932 lacks
-    npTooLong,       // more than 25 cp932 bytes
-    npBaseTooLong,   // more than 21 bytes before the first "." (it would be cut)
-    npExtTooLong,    // more than 3 bytes after the first "." (it would be cut)
-    npEmptyBase,     // nothing before the first "." (stored as a deleted entry)
-    npEmptyExt,      // a "." with nothing after it (it would be dropped)
+    npEmpty,  // nothing to name a member with
+    npNotCp932,  // not UTF-8, or a character cp932 lacks
+    npTooLong,  // more than 25 cp932 bytes
+    npBaseTooLong,  // more than 21 bytes before the first "." (it would be cut)
+    npExtTooLong,  // more than 3 bytes after the first "." (it would be cut)
+    npEmptyBase,  // nothing before the first "." (stored as a deleted entry)
+    npEmptyExt,  // a "." with nothing after it (it would be dropped)
 };
 
 // What the problem means, for a message.

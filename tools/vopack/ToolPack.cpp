@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <new>
 
-#include "ToolStreams.h"
 #include "ToolNames.h"
+#include "ToolStreams.h"
 #include "VopackToolTexts.h"
 #include "classlib/Forms.h"
 #include "vopack/internal/OstrelPump.h"
@@ -105,9 +105,8 @@ bool TPackReader::OpenUnchecked() { return FPack && Load(cmNon); }
 bool TPackReader::Load(TCrcMode mode) {
     FBoxes.Clear();
     FPack->SetCrcMode(mode);
-    FPack->SetOnProgress(TNotifyEvent([this](TObject*) {
-        FProgress.Set(static_cast<std::int64_t>(FFile.Size()) * FPack->ProgPercent() / 100);
-    }));
+    FPack->SetOnProgress(TNotifyEvent(
+        [this](TObject*) { FProgress.Set(static_cast<std::int64_t>(FFile.Size()) * FPack->ProgPercent() / 100); }));
     if (mode == cmPackAll) FProgress.Start("checking", FFile.Size());
     const bool loaded = FPack->LoadPackStream(FStream.get());
     FProgress.Finish();

@@ -23,29 +23,29 @@ namespace vopacktool {
 // catalogue when asked for (the tool keeps no copy of it).
 struct TMemberInfo {
     int Index = 0;
-    std::string Name;            // cp932, as read back; empty for a deleted entry
-    bool Deleted = false;        // reads back as the empty name
-    bool Shadowed = false;       // an earlier entry of the same name takes its lookups by name
+    std::string Name;  // cp932, as read back; empty for a deleted entry
+    bool Deleted = false;  // reads back as the empty name
+    bool Shadowed = false;  // an earlier entry of the same name takes its lookups by name
     std::int64_t Size = 0;
     std::int64_t StoredSize = 0;
     bool IsComp = false;
     bool HasCrc = false;
     std::uint16_t Crc = 0;
     bool HasTime = false;
-    std::uint64_t Time = 0;      // 100 ns units since 1601, UTC
+    std::uint64_t Time = 0;  // 100 ns units since 1601, UTC
     vopack::internal::TLayoutFault Layout = vopack::internal::TLayoutFault::lfNone;
 };
 
 enum class TMemberResult {
     mrOk,
-    mrDamagedEntry,   // the pack refuses to open it
-    mrCannotRead,     // its stored bytes are not all there
+    mrDamagedEntry,  // the pack refuses to open it
+    mrCannotRead,  // its stored bytes are not all there
     mrDamagedStream,  // the compressed data breaks the format or decodes to another size
     mrCrcMismatch,
-    mrSinkFailed,     // the receiver refused bytes (and said why)
+    mrSinkFailed,  // the receiver refused bytes (and said why)
     mrNoMemory,
-    mrSharedBytes,    // its stored bytes are another member's too
-    mrPlainSizes,     // stored plain, but its stored size is not its size
+    mrSharedBytes,  // its stored bytes are another member's too
+    mrPlainSizes,  // stored plain, but its stored size is not its size
 };
 
 const char* MemberResultText(TMemberResult result);

@@ -31,9 +31,12 @@ public:
     int Write(const void* /*buffer*/, int /*count*/) override { return 0; }
     int Seek(int offset, int origin) override {
         long long target = offset;
-        if (origin == soFromCurrent) target += FPosition;
-        else if (origin == soFromEnd) target += static_cast<long long>(FBytes.size());
-        else if (origin != soFromBeginning) return -1;
+        if (origin == soFromCurrent)
+            target += FPosition;
+        else if (origin == soFromEnd)
+            target += static_cast<long long>(FBytes.size());
+        else if (origin != soFromBeginning)
+            return -1;
         if (target < 0 || target > kMaxStreamSize) return -1;
         FPosition = static_cast<int>(target);
         return FPosition;
@@ -130,7 +133,8 @@ bool TPackWriter::Fits(const TLeastGrowth& growth) {
 
 void TPackWriter::Track(std::int64_t size) {
     const std::int64_t base = FDone;
-    FPack->SetOnProgress(TNotifyEvent([this, base, size](TObject*) { FProgress.Set(base + size * FPack->ProgPercent() / 100); }));
+    FPack->SetOnProgress(
+        TNotifyEvent([this, base, size](TObject*) { FProgress.Set(base + size * FPack->ProgPercent() / 100); }));
 }
 
 bool TPackWriter::AddFile(const TNewMember& member, bool compress) {

@@ -55,7 +55,8 @@ std::string TProgress::Line(const std::string& label, std::int64_t done, std::in
     const int barWidth = std::max(0, columns - 1 - static_cast<int>(head.size() + figures.size()) - 3);
     std::string bar;
     if (barWidth >= 8) {
-        const int filled = total > 0 ? static_cast<int>(std::min<std::int64_t>(done, total) * barWidth / total) : barWidth;
+        const int filled =
+            total > 0 ? static_cast<int>(std::min<std::int64_t>(done, total) * barWidth / total) : barWidth;
         bar = " [" + std::string(static_cast<std::size_t>(filled), '#') +
               std::string(static_cast<std::size_t>(barWidth - filled), '.') + "]";
     }

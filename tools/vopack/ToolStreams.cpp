@@ -9,9 +9,12 @@ namespace {
 // The target of a seek, or -1 when it falls outside 0..kMaxStreamSize.
 int SeekTarget(int position, int size, int offset, int origin) {
     long long target = offset;
-    if (origin == soFromCurrent) target += position;
-    else if (origin == soFromEnd) target += size;
-    else if (origin != soFromBeginning) return -1;
+    if (origin == soFromCurrent)
+        target += position;
+    else if (origin == soFromEnd)
+        target += size;
+    else if (origin != soFromBeginning)
+        return -1;
     return target < 0 || target > kMaxStreamSize ? -1 : static_cast<int>(target);
 }
 

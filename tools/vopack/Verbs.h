@@ -10,9 +10,9 @@ struct TVerb {
     const char* Name;
     const char* Synopsis;  // the arguments after the name
     const char* Summary;
-    unsigned Options;      // TOptionSet
+    unsigned Options;  // TOptionSet
     int MinArguments;
-    int MaxArguments;      // -1: no limit
+    int MaxArguments;  // -1: no limit
     int (*Run)(const TOptions& options);
 };
 

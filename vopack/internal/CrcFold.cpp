@@ -31,9 +31,8 @@ bool CanFold() {
     return can;
 }
 
-__attribute__((target("pclmul,sse2"))) int Fold(const TFoldKeys& keys, std::uint16_t crc,
-                                                 const unsigned char* data, int count,
-                                                 unsigned char residual[16]) {
+__attribute__((target("pclmul,sse2"))) int Fold(const TFoldKeys& keys, std::uint16_t crc, const unsigned char* data,
+                                                int count, unsigned char residual[16]) {
     // Low qword of a key vector multiplies the earlier 8 bytes.
     const __m128i k16 = _mm_set_epi64x(static_cast<long long>(keys.x127), static_cast<long long>(keys.x191));
     const __m128i k64 = _mm_set_epi64x(static_cast<long long>(keys.x511), static_cast<long long>(keys.x575));

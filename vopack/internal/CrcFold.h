@@ -45,7 +45,6 @@ bool CanFold();
 
 // Folds the first count / 16 * 16 bytes of data (count >= MinFoldBytes, crc
 // the running value) into residual; returns the number of bytes folded.
-int Fold(const TFoldKeys& keys, std::uint16_t crc, const unsigned char* data, int count,
-         unsigned char residual[16]);
+int Fold(const TFoldKeys& keys, std::uint16_t crc, const unsigned char* data, int count, unsigned char residual[16]);
 
 }  // namespace crcfold

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "vopack/StreamFormat.h"
 #include "vopack/internal/OstrelDecodeCopy.h"
 #include "vopack/internal/OstrelDecodeCursor.h"
-#include "vopack/StreamFormat.h"
 
 namespace ostrel::decode {
 
@@ -25,7 +25,7 @@ struct TCodeInfo {
     std::uint16_t DistanceBase;
     std::uint8_t DistanceMask;
     std::uint8_t DistanceShift;  // 8 * offset of the distance byte from the code
-    std::uint8_t Size;           // bytes of the token
+    std::uint8_t Size;  // bytes of the token
 };
 
 struct TCodeTable {
@@ -60,11 +60,11 @@ inline constexpr int LiteralStep = TokensPerGroup / 2;
 struct TCallBounds {
     const unsigned char* InBuf;
     std::ptrdiff_t InBufSize;
-    std::ptrdiff_t LoadedAt;   // stream bytes in InBuf
-    std::ptrdiff_t SrcFence;   // a literal run stops here: loaded end, or just past NeedAt
+    std::ptrdiff_t LoadedAt;  // stream bytes in InBuf
+    std::ptrdiff_t SrcFence;  // a literal run stops here: loaded end, or just past NeedAt
     unsigned char* Area;
-    std::ptrdiff_t OutEnd;     // the call ends here: decoded size or just past the output limit
-    int OutBase;               // decoded position of Area
+    std::ptrdiff_t OutEnd;  // the call ends here: decoded size or just past the output limit
+    int OutBase;  // decoded position of Area
     int DstSize;
 };
 
@@ -99,8 +99,7 @@ inline bool CarefulStep(TCursor& c, const TCallBounds& b) {
         int length = info.LengthAdd + static_cast<int>((word >> 8) & info.LengthMask);
         const int distance = info.DistanceBase + static_cast<int>((word >> info.DistanceShift) & info.DistanceMask);
         used += info.Size;
-        if (used > avail || length == 0 || length > MaxMatchLength || distance == 0 || distance > dstPos)
-            return false;
+        if (used > avail || length == 0 || length > MaxMatchLength || distance == 0 || distance > dstPos) return false;
         c.In += used;
         if (length > b.DstSize - dstPos) {
             length = b.DstSize - dstPos;

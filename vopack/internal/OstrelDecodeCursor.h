@@ -11,10 +11,10 @@ namespace ostrel::decode {
 
 struct TCursor {
     const unsigned char* In;  // next stream byte
-    unsigned char* Out;   // where the next decoded byte goes
-    std::uint32_t Bits;   // flag word of the current group
-    std::uint32_t Mask;   // flag bit of the next token
-    int Index;            // next token's index in its group; 0: a flag word comes first
+    unsigned char* Out;  // where the next decoded byte goes
+    std::uint32_t Bits;  // flag word of the current group
+    std::uint32_t Mask;  // flag bit of the next token
+    int Index;  // next token's index in its group; 0: a flag word comes first
 };
 
 inline std::uint32_t Load32Le(const unsigned char* p) { return vopack::internal::LoadLE32(p); }

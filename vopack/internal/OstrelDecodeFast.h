@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vopack/StreamFormat.h"
 #include "vopack/internal/OstrelDecodeCopy.h"
 #include "vopack/internal/OstrelDecodeCursor.h"
-#include "vopack/StreamFormat.h"
 
 namespace ostrel::decode {
 

@@ -24,11 +24,11 @@
 namespace ostrel {
 
 enum class TPumpResult {
-    prDone,          // the whole stream (or the whole decoded data) went to the sink
+    prDone,  // the whole stream (or the whole decoded data) went to the sink
     prSourceFailed,  // the source could not give a chunk
-    prSinkFailed,    // the sink refused bytes
-    prTooLarge,      // the encoder gave the stream up: it would pass 2^31 - 1 bytes
-    prDamaged,       // the stream broke the format, or decoded to fewer bytes than expected
+    prSinkFailed,  // the sink refused bytes
+    prTooLarge,  // the encoder gave the stream up: it would pass 2^31 - 1 bytes
+    prDamaged,  // the stream broke the format, or decoded to fewer bytes than expected
 };
 
 struct TNoProgress {

@@ -41,8 +41,12 @@ constexpr int CarryMax = FlagWordSize + (TokensPerGroup - 1) * MaxTokenSize;
 class TRounds {
 public:
     TRounds(int size, int threads, int segmentSize, const TOstrelSource& source, const TOstrelSink& sink)
-        : FSize(size), FThreads(threads), FSegmentSize(segmentSize), FSegmentCount(threads * SegmentsPerThread),
-          FSource(source), FSink(sink) {}
+        : FSize(size),
+          FThreads(threads),
+          FSegmentSize(segmentSize),
+          FSegmentCount(threads * SegmentsPerThread),
+          FSource(source),
+          FSink(sink) {}
     ~TRounds() { StopWorkers(); }
     TRounds(const TRounds&) = delete;
     TRounds& operator=(const TRounds&) = delete;
@@ -103,8 +107,8 @@ private:
     TWindow FWindows[2];  // by round & 1
     plat::TGlobalBlock FOut;
     std::vector<plat::TGlobalBlock> FBlocks;  // tables and records, owned
-    std::vector<TParser> FParsers;            // one per thread
-    std::vector<TSegment> FSegments;          // two sets of SegmentsPerThread per thread
+    std::vector<TParser> FParsers;  // one per thread
+    std::vector<TSegment> FSegments;  // two sets of SegmentsPerThread per thread
     TOstrelSearchTables* FJoinTables = nullptr;
     TTokenRun FFixup;  // the join's
     std::vector<std::thread> FWorkers;

@@ -87,8 +87,7 @@ void ResetSearch(TOstrelSearchTables& tables);
 // reach (more than 1,535 before pos + count) are left out, and each list only
 // takes positions with enough input after them; a count of 0 or less enters
 // nothing. Reads no byte at or beyond input position size.
-inline void InsertPositions(TOstrelSearchTables& tables, const unsigned char* data, int pos, int count,
-                            int size);
+inline void InsertPositions(TOstrelSearchTables& tables, const unsigned char* data, int pos, int count, int size);
 
 // Longest match for the input byte at data (position pos of size bytes), with
 // every position before pos entered. For a length of 2 or more the result is
@@ -98,8 +97,8 @@ inline void InsertPositions(TOstrelSearchTables& tables, const unsigned char* da
 // one-byte match there costs a two-byte token and is written as a literal,
 // so the stream is the same. Reads only the window and data .. data +
 // min(8192, size - pos) - 1.
-inline void FindLongestMatch(const TOstrelSearchTables& tables, const unsigned char* data, int pos,
-                             int size, unsigned short& length, unsigned short& distance);
+inline void FindLongestMatch(const TOstrelSearchTables& tables, const unsigned char* data, int pos, int size,
+                             unsigned short& length, unsigned short& distance);
 
 // Positions from WindowSize up to size - SteadyTail are the steady part of
 // an input of size bytes: their window is whole and so is their longest
@@ -206,7 +205,7 @@ struct TWalk {
     int Pos;
     int Reach;
     std::uint16_t At;  // low 16 bits of the candidate's position
-    int Back;          // its distance; 0 once the walk is over
+    int Back;  // its distance; 0 once the walk is over
 
     TWalk(const std::uint16_t* chain, std::uint16_t head, int pos, int reach)
         : Chain(chain), Pos(pos), Reach(reach), At(head), Back(FirstBack(head, pos, reach)) {}
@@ -368,8 +367,7 @@ inline TMatch Identity(TMatch m) { return m; }
 
 }  // namespace search_detail
 
-inline void InsertPositions(TOstrelSearchTables& tables, const unsigned char* data, int pos, int count,
-                            int size) {
+inline void InsertPositions(TOstrelSearchTables& tables, const unsigned char* data, int pos, int count, int size) {
     using namespace search_detail;
     const int left = size - pos;  // bytes from data on
     const int end = std::min(count, left);
@@ -404,8 +402,8 @@ OSTREL_ALWAYS_INLINE void EnterMatchRest(TOstrelSearchTables& tables, const unsi
     }
 }
 
-inline void FindLongestMatch(const TOstrelSearchTables& tables, const unsigned char* data, int pos,
-                             int size, unsigned short& length, unsigned short& distance) {
+inline void FindLongestMatch(const TOstrelSearchTables& tables, const unsigned char* data, int pos, int size,
+                             unsigned short& length, unsigned short& distance) {
     const TMatch m = search_detail::Find<false, false>(tables, data, pos, size, 0, search_detail::Identity);
     length = static_cast<unsigned short>(m.Length);
     distance = static_cast<unsigned short>(m.Distance);

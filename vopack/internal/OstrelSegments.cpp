@@ -48,8 +48,8 @@ std::int64_t TJoin::Join(const TInputView& in, TSegment& seg, std::int64_t out) 
             break;
         }
         // The segment's chain stepped over the frontier: one true token.
-        FFrontier = FParser.Run(in, FFrontier, FFrontier + 1,
-                                [&](TMatch m, const unsigned char* at) { FFixup.Append(m, at); });
+        FFrontier =
+            FParser.Run(in, FFrontier, FFrontier + 1, [&](TMatch m, const unsigned char* at) { FFixup.Append(m, at); });
     }
     const std::int64_t count = FFixup.Count + (tokens.Count - seg.Accept);
     const std::int64_t bytes = FFixup.ByteCount + (tokens.ByteCount - seg.AcceptByte);
@@ -110,7 +110,7 @@ private:
     unsigned char* FOut;
     std::int64_t FToken;
     unsigned char* FSlot = nullptr;
-    std::uint32_t FLead = 0;   // bits of the tokens before the first group it opens
+    std::uint32_t FLead = 0;  // bits of the tokens before the first group it opens
     std::uint32_t FGroup = 0;  // bits of the group it opened last
     std::uint32_t* FBits = &FLead;
 };

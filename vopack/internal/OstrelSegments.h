@@ -99,7 +99,7 @@ public:
 private:
     TParser FParser;
     TTokenRun FFixup;
-    int FFrontier = 0;         // where the true chain's next token starts
+    int FFrontier = 0;  // where the true chain's next token starts
     std::int64_t FTokens = 0;  // tokens of the stream so far
 };
 

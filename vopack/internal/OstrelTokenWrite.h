@@ -20,9 +20,11 @@ namespace ostrel {
 OSTREL_ALWAYS_INLINE unsigned char* PutMatch(unsigned char* out, int length, int distance) {
     const unsigned lengthBytes = (length > ShortLengthMax) + (length > ByteLengthMax);
     const unsigned farDistance = distance > ShortDistanceMax;
-    const unsigned lengthClass =
-        lengthBytes == 2 ? LengthClassWord : lengthBytes == 1 ? LengthClassByte : static_cast<unsigned>(length - 1);
-    const unsigned distanceClass = farDistance ? DistanceClassByte + distance / 256 : static_cast<unsigned>(distance - 1);
+    const unsigned lengthClass = lengthBytes == 2   ? LengthClassWord
+                                 : lengthBytes == 1 ? LengthClassByte
+                                                    : static_cast<unsigned>(length - 1);
+    const unsigned distanceClass =
+        farDistance ? DistanceClassByte + distance / 256 : static_cast<unsigned>(distance - 1);
     const unsigned lengthBits = 8 * lengthBytes;
     const std::uint32_t token = (lengthClass << 4 | distanceClass) |
                                 (static_cast<std::uint32_t>(length) & ((1u << lengthBits) - 1)) << 8 |

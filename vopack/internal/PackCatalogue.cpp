@@ -78,8 +78,10 @@ void SplitName(TVoFileTable3& entry, const char* name) {
 void UpperCaseName(char* text, int length) {
     for (int i = 0; i < length; ++i) {
         const auto b = static_cast<unsigned char>(text[i]);
-        if (IsCp932LeadByte(b)) ++i;  // its trail byte stays as it is
-        else if (b >= 'a' && b <= 'z') text[i] = static_cast<char>(b - 'a' + 'A');
+        if (IsCp932LeadByte(b))
+            ++i;  // its trail byte stays as it is
+        else if (b >= 'a' && b <= 'z')
+            text[i] = static_cast<char>(b - 'a' + 'A');
     }
 }
 

@@ -17,8 +17,8 @@ namespace vopack::internal {
 // change the pack around.
 enum class TLayoutFault : std::uint8_t {
     lfNone,
-    lfPlainSizes,   // a plain member whose StoredSize differs from its Size
-    lfOverlap,      // stored bytes shared with another member
+    lfPlainSizes,  // a plain member whose StoredSize differs from its Size
+    lfOverlap,  // stored bytes shared with another member
     lfOutsideData,  // stored bytes not all inside the data area (or a negative Offset or StoredSize)
 };
 

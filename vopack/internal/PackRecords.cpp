@@ -58,8 +58,7 @@ void WriteEntry(const TVoFileTable3& entry, unsigned char* bytes) {
 }
 
 std::int64_t CatalogueEnd(const TVoPackHeader& header) {
-    return VoPackHeaderSize + std::int64_t{header.DataSize} +
-           std::int64_t{header.FileNum} * EntrySize(header.Version);
+    return VoPackHeaderSize + std::int64_t{header.DataSize} + std::int64_t{header.FileNum} * EntrySize(header.Version);
 }
 
 TPackResult CheckPackLayout(const TVoPackHeader& header, std::int64_t streamSize, TCrcMode crcMode) {

@@ -18,10 +18,8 @@ inline bool IsDamage(TPackResult r) {
         case TPackResult::prCatalogueOutside:
         case TPackResult::prShortRead:
         case TPackResult::prCrcMissing:
-        case TPackResult::prCrcMismatch:
-            return true;
-        default:
-            return false;
+        case TPackResult::prCrcMismatch: return true;
+        default: return false;
     }
 }
 
