@@ -29,9 +29,9 @@
 #include <vector>
 
 #include "PackImage.h"
-#include "ToolCommands.h"
 #include "ToolFiles.h"
 #include "ToolNames.h"
+#include "Verbs.h"
 #include "classlib/Cp932Utf8.h"
 
 using namespace vopacktool;

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "ToolCommands.h"
 #include "ToolFiles.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"

@@ -1,11 +1,30 @@
-// An entry of the table of commands (Main.cpp): name, synopsis, what it does, its options and
-// argument counts, and the function that runs it.
+// The tool's commands and the table that names them (Main.cpp). Each command
+// takes its parsed options (Options.h) and returns the exit status: 0
+// success, 1 failure (reported on stderr), 2 bad usage.
 #pragma once
 
 #include "Options.h"
 
 namespace vopacktool {
 
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitFailure = 1;
+inline constexpr int ExitUsage = 2;
+
+int RunCompress(const TOptions& options);
+int RunDecompress(const TOptions& options);
+int RunCrc(const TOptions& options);
+int RunList(const TOptions& options);
+int RunTest(const TOptions& options);
+int RunExtract(const TOptions& options);
+int RunCat(const TOptions& options);
+int RunCreate(const TOptions& options);
+int RunAdd(const TOptions& options);
+int RunDelete(const TOptions& options);
+int RunCopy(const TOptions& options);
+
+// An entry of the table of commands: name, synopsis, what it does, its
+// options and argument counts, and the function that runs it.
 struct TVerb {
     const char* Name;
     const char* Synopsis;  // the arguments after the name

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "ToolCommands.h"
 #include "ToolNames.h"
 #include "ToolPack.h"
+#include "Verbs.h"
 
 namespace vopacktool {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ToolCommands.h"
 #include "ToolFiles.h"
+#include "Verbs.h"
 #include "VopackToolTexts.h"
 #include "vopack/Vopack.h"
 #include "vopack/internal/OstrelPump.h"

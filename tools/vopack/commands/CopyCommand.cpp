@@ -2,10 +2,10 @@
 // copied as they are (no expansion, no recompression) into TO_PACK, which is
 // made when it does not exist.
 #include "NewMembers.h"
-#include "ToolCommands.h"
 #include "ToolNames.h"
 #include "ToolPack.h"
 #include "ToolPackWriter.h"
+#include "Verbs.h"
 #include "VopackToolTexts.h"
 
 namespace vopacktool {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ToolCommands.h"
 #include "ToolFiles.h"
+#include "Verbs.h"
 #include "VopackToolTexts.h"
 #include "vopack/StreamFormat.h"
 #include "vopack/Vopack.h"

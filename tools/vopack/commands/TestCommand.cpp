@@ -2,9 +2,9 @@
 // every compressed member decodes to its size; each fault is named.
 #include <cstdio>
 
-#include "ToolCommands.h"
 #include "ToolNames.h"
 #include "ToolPack.h"
+#include "Verbs.h"
 #include "VopackToolTexts.h"
 
 namespace vopacktool {

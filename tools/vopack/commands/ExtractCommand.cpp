@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "MemberSelection.h"
-#include "ToolCommands.h"
 #include "ToolNames.h"
 #include "ToolPack.h"
+#include "Verbs.h"
 #include "VopackToolTexts.h"
 
 namespace vopacktool {

@@ -3,8 +3,8 @@
 // that makes it smaller. Names are checked before anything is written.
 #include "MemberAdding.h"
 #include "NewMembers.h"
-#include "ToolCommands.h"
 #include "ToolPackWriter.h"
+#include "Verbs.h"
 
 namespace vopacktool {
 

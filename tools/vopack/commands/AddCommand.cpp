@@ -3,8 +3,8 @@
 // other before anything is written; the pack is replaced only when complete.
 #include "MemberAdding.h"
 #include "NewMembers.h"
-#include "ToolCommands.h"
 #include "ToolPackWriter.h"
+#include "Verbs.h"
 
 namespace vopacktool {
 

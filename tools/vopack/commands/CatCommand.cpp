@@ -1,8 +1,8 @@
 // vopack cat PACK MEMBER: the member's bytes on standard output, streamed.
-#include "ToolCommands.h"
 #include "ToolFiles.h"
 #include "ToolNames.h"
 #include "ToolPack.h"
+#include "Verbs.h"
 #include "VopackToolTexts.h"
 
 namespace vopacktool {

@@ -1,8 +1,8 @@
 // vopack delete PACK MEMBER...: the members (patterns as extract takes them)
 // deleted; a MEMBER that matches nothing changes nothing at all.
 #include "MemberSelection.h"
-#include "ToolCommands.h"
 #include "ToolPackWriter.h"
+#include "Verbs.h"
 
 namespace vopacktool {
 
