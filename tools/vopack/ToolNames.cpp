@@ -6,6 +6,7 @@
 #include "VopackToolTexts.h"
 #include "classlib/Cp932Utf8.h"
 #include "platform/Cp932.h"
+#include "vopack/internal/PackCatalogue.h"
 
 namespace vopacktool {
 
@@ -136,22 +137,12 @@ std::string ExtractionName(std::string_view cp932, bool windowsRules) {
     return EscapedUtf8(cp932, windowsRules ? '%' : '\\');
 }
 
-bool SameMemberName(std::string_view a, std::string_view b) {
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < a.size() && j < b.size()) {
-        const std::size_t n = CharLength(a, i);
-        const std::size_t m = CharLength(b, j);
-        if (!SameChar(a.substr(i, n), b.substr(j, m))) return false;
-        i += n;
-        j += m;
-    }
-    return i == a.size() && j == b.size();
-}
+bool SameMemberName(std::string_view a, std::string_view b) { return MemberLookupKey(a) == MemberLookupKey(b); }
 
+// The pack's own rule, so the tool and the catalogue never disagree.
 std::string MemberLookupKey(std::string_view cp932) {
     std::string key(cp932);
-    for (std::size_t i = 0; i < key.size(); i += CharLength(key, i)) key[i] = Upper(key[i]);
+    vopack::internal::UpperCaseName(key.data(), static_cast<int>(key.size()));
     return key;
 }
 
