@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "ToolPack.h"
 #include "VopackToolTexts.h"
 #include "classlib/Forms.h"
 #include "vopack/internal/PackRecords.h"
@@ -100,12 +101,7 @@ bool TPackWriter::Edit(const std::string& path, TCrcMode mode, const TLeastGrowt
     if (FPack->EditPackStream(FStream.get())) return true;
     const TVoPackResult result = FPack->LastResult();
     FPack.reset();
-    if (result == TVoPackResult::prShortHeader || result == TVoPackResult::prBadVersion)
-        ReportError(texts::NotAPack, path);
-    else if (result == TVoPackResult::prCrcMismatch || result == TVoPackResult::prCrcMissing)
-        ReportError(texts::PackCrcMismatch, path);
-    else
-        ReportError(texts::DamagedPack, path);
+    ReportError(PackRefusalText(result), path);
     return false;
 }
 
