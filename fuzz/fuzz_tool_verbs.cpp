@@ -33,6 +33,7 @@
 #include "ToolNames.h"
 #include "Verbs.h"
 #include "classlib/Cp932Utf8.h"
+#include "platform/posix/FileTime.h"
 
 using namespace vopacktool;
 using packimage::Bytes;
@@ -186,8 +187,7 @@ void CheckUnchanged(const std::string& command, const std::string& path, const B
 std::uint64_t FileTimeOf(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) std::abort();
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>(info.st_mtim.tv_sec) * 10000000 +
-                                      info.st_mtim.tv_nsec / 100 + 116444736000000000LL);
+    return plat::posix::FileTimeTicks(plat::posix::FileTimeFromTimespec(info.st_mtim));
 }
 
 // The member a lookup by name finds: the first named entry of that name.

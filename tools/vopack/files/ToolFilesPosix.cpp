@@ -20,6 +20,7 @@
 #include "TempName.h"
 #include "ToolFiles.h"
 #include "VopackToolTexts.h"
+#include "platform/posix/FileTime.h"
 
 namespace vopacktool {
 
@@ -150,8 +151,8 @@ unsigned NewFileMode() {
 // ---- Times ----------------------------------------------------------------
 
 static_assert(sizeof(time_t) >= 8, "every file time must fit a time_t");
-constexpr std::int64_t TicksPerSecond = 10000000;  // 100 ns units
-constexpr std::int64_t UnixEpochSeconds = 11644473600;  // 1601-01-01 to 1970-01-01
+constexpr auto TicksPerSecond = static_cast<std::int64_t>(plat::posix::kFileTimeTicksPerSecond);  // 100 ns units
+constexpr std::int64_t UnixEpochSeconds = plat::posix::kSecondsFrom1601To1970;
 
 // A file's time as a file time, held to the range file times have: before
 // 1601 is 1601, beyond MaxFileTime is that.
