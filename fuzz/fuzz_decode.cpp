@@ -10,14 +10,12 @@
 #include <memory>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "tests/support/OstrelReferenceDecode.h"
 #include "tests/support/WholeDecodeCheck.h"
 #include "vopack/OstrelDecode.h"
 
 namespace {
-
-#define CHECK(c) \
-    if (!(c)) std::abort()
 
 struct TDecoded {
     bool isError;
@@ -28,7 +26,7 @@ TDecoded Decode(const unsigned char* stream, int srcSize, int dstSize) {
     TDecoded result{};
     TOstrelDecode dec;
     const unsigned char* area = dec.Open(dstSize, srcSize);
-    CHECK(area != nullptr);
+    FUZZ_CHECK(area != nullptr);
     int fetched = 0;
     long long total = 0;
     while (!dec.IsEnd) {
@@ -40,16 +38,16 @@ TDecoded Decode(const unsigned char* stream, int srcSize, int dstSize) {
             fetched += n;
         }
         const int r = dec.Decode(chunk.get());
-        CHECK(r >= 0 && r <= 16384 + 8192);
+        FUZZ_CHECK(r >= 0 && r <= 16384 + 8192);
         total += r;
-        CHECK(total <= (dstSize > 0 ? dstSize : 0));
+        FUZZ_CHECK(total <= (dstSize > 0 ? dstSize : 0));
         // Keep what is small enough to compare; the bounds above hold for all.
         if (total <= (1 << 22)) result.out.insert(result.out.end(), area, area + r);
     }
     result.isError = dec.IsError;
     // Bytes are read only from what was loaded, and a sound stream is used up.
-    CHECK(dec.SrcPos >= 0 && dec.SrcPos <= dec.InLoaded && dec.InLoaded <= (srcSize > 0 ? srcSize : 0));
-    if (!dec.IsError) CHECK((total == dstSize && dec.SrcPos == srcSize) || (dstSize <= 0 && total == 0));
+    FUZZ_CHECK(dec.SrcPos >= 0 && dec.SrcPos <= dec.InLoaded && dec.InLoaded <= (srcSize > 0 ? srcSize : 0));
+    if (!dec.IsError) FUZZ_CHECK((total == dstSize && dec.SrcPos == srcSize) || (dstSize <= 0 && total == 0));
     return result;
 }
 
@@ -61,19 +59,19 @@ void CompareWithModel(const unsigned char* stream, int srcSize, int dstSize) {
     ostreltest::TReferenceDecode ref(dstSize, srcSize);
     int fetched = 0;
     while (!ref.IsEnd) {
-        CHECK(dec.NeedInput == ref.NeedInput);
+        FUZZ_CHECK(dec.NeedInput == ref.NeedInput);
         const unsigned char* chunk = nullptr;
         if (ref.NeedInput && fetched < srcSize) {
             chunk = stream + fetched;
             fetched += std::min(16384, srcSize - fetched);
         }
         const int r = dec.Decode(chunk);
-        CHECK(r == ref.Decode(chunk));
-        CHECK(dec.IsEnd == ref.IsEnd && dec.SrcPos == ref.SrcPos && dec.DstPos == ref.DstPos);
-        CHECK(dec.OutBase == ref.OutBase && dec.FlagIndex == ref.FlagIndex);
-        CHECK(std::memcmp(area, ref.Area(), static_cast<std::size_t>(r)) == 0);
+        FUZZ_CHECK(r == ref.Decode(chunk));
+        FUZZ_CHECK(dec.IsEnd == ref.IsEnd && dec.SrcPos == ref.SrcPos && dec.DstPos == ref.DstPos);
+        FUZZ_CHECK(dec.OutBase == ref.OutBase && dec.FlagIndex == ref.FlagIndex);
+        FUZZ_CHECK(std::memcmp(area, ref.Area(), static_cast<std::size_t>(r)) == 0);
     }
-    CHECK(dec.IsEnd && !dec.IsError);
+    FUZZ_CHECK(dec.IsEnd && !dec.IsError);
 }
 
 }  // namespace
@@ -88,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (dstSize <= (1 << 22)) {
         const bool sound =
             !decoded.isError && static_cast<long long>(decoded.out.size()) == (dstSize > 0 ? dstSize : 0);
-        CHECK(testsupport::WholeDecodeDisagrees(data + 4, srcSize, dstSize, sound, decoded.out).empty());
+        FUZZ_CHECK(testsupport::WholeDecodeDisagrees(data + 4, srcSize, dstSize, sound, decoded.out).empty());
     }
     if (!decoded.isError && dstSize > 0 && dstSize <= (1 << 22)) CompareWithModel(data + 4, srcSize, dstSize);
     return 0;

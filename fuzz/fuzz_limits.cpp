@@ -11,13 +11,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "vopack/OstrelDecode.h"
 #include "vopack/OstrelEncode.h"
 
 namespace {
-
-#define CHECK(c) \
-    if (!(c)) std::abort()
 
 using Bytes = std::vector<unsigned char>;
 
@@ -39,7 +37,7 @@ struct TEncoded {
 TEncoded Encode(const Bytes& input, int inputStart, int streamStart) {
     TEncoderAt enc;
     unsigned char* area = enc.OpenAt(inputStart, streamStart, static_cast<int>(input.size()));
-    CHECK(area != nullptr);
+    FUZZ_CHECK(area != nullptr);
     TEncoded r{};
     std::size_t handed = 0;
     while (!enc.IsEnd) {
@@ -51,7 +49,7 @@ TEncoded Encode(const Bytes& input, int inputStart, int streamStart) {
             handed += n;
         }
         const int n = enc.Encode(chunk.empty() ? nullptr : chunk.data());
-        CHECK(n >= 0);
+        FUZZ_CHECK(n >= 0);
         r.Stream.insert(r.Stream.end(), area, area + n);
     }
     r.DoneSize = enc.DoneSize;
@@ -65,7 +63,7 @@ bool DecodeAtTheEnd(const Bytes& stream, int left, Bytes& out) {
     TDecoderAt dec;
     const int srcLeft = static_cast<int>(stream.size());
     const unsigned char* area = dec.OpenAt(INT_MAX - left, INT_MAX - srcLeft, INT_MAX, INT_MAX);
-    CHECK(area != nullptr);
+    FUZZ_CHECK(area != nullptr);
     std::size_t fetched = 0;
     while (!dec.IsEnd) {
         Bytes chunk;
@@ -76,9 +74,9 @@ bool DecodeAtTheEnd(const Bytes& stream, int left, Bytes& out) {
             fetched += n;
         }
         const int r = dec.Decode(chunk.empty() ? nullptr : chunk.data());
-        CHECK(r >= 0);
+        FUZZ_CHECK(r >= 0);
         out.insert(out.end(), area, area + r);
-        CHECK(out.size() <= static_cast<std::size_t>(left));
+        FUZZ_CHECK(out.size() <= static_cast<std::size_t>(left));
     }
     return !dec.IsError;
 }
@@ -99,20 +97,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lastInputs && input.size() > 65535) input.resize(65535);
 
     const TEncoded plain = Encode(input, 0, 0);
-    CHECK(!plain.Overflow && plain.DoneSize == static_cast<int>(plain.Stream.size()));
+    FUZZ_CHECK(!plain.Overflow && plain.DoneSize == static_cast<int>(plain.Stream.size()));
     const TEncoded e = Encode(input, lastInputs ? LastInputStart : 0, streamStart);
     const bool fits = plain.Stream.size() <= static_cast<std::size_t>(INT_MAX - streamStart);
-    CHECK(e.Overflow == !fits);
+    FUZZ_CHECK(e.Overflow == !fits);
     if (fits) {
-        CHECK(e.Stream == plain.Stream);
-        CHECK(e.DoneSize == streamStart + static_cast<int>(plain.Stream.size()));
+        FUZZ_CHECK(e.Stream == plain.Stream);
+        FUZZ_CHECK(e.DoneSize == streamStart + static_cast<int>(plain.Stream.size()));
         Bytes out;
-        CHECK(DecodeAtTheEnd(e.Stream, static_cast<int>(input.size()), out));
-        CHECK(out == input);
+        FUZZ_CHECK(DecodeAtTheEnd(e.Stream, static_cast<int>(input.size()), out));
+        FUZZ_CHECK(out == input);
     } else {
-        CHECK(e.Stream.size() < plain.Stream.size());
-        CHECK(std::equal(e.Stream.begin(), e.Stream.end(), plain.Stream.begin()));
-        CHECK(e.DoneSize >= streamStart + static_cast<int>(e.Stream.size()));
+        FUZZ_CHECK(e.Stream.size() < plain.Stream.size());
+        FUZZ_CHECK(std::equal(e.Stream.begin(), e.Stream.end(), plain.Stream.begin()));
+        FUZZ_CHECK(e.DoneSize >= streamStart + static_cast<int>(e.Stream.size()));
     }
 
     // The same bytes as a hostile stream: no more than left bytes, no crash.

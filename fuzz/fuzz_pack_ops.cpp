@@ -14,14 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "classlib/Forms.h"
 #include "classlib/MessageBoxes.h"
 #include "vopack/VoPackComponent.h"
 
 namespace {
-
-#define CHECK(c) \
-    if (!(c)) std::abort()
 
 using Bytes = std::vector<unsigned char>;
 
@@ -91,7 +89,7 @@ TMemoryStream* StreamOf(const Bytes& bytes) {
 
 Bytes Contents(TVoPack& pack, const std::string& name) {
     std::unique_ptr<TMemoryStream> s(pack.VoMakeStream(name.c_str()));
-    CHECK(s);
+    FUZZ_CHECK(s);
     const auto* p = static_cast<const unsigned char*>(s->Memory());
     return Bytes(p, p + s->Size());
 }
@@ -100,8 +98,8 @@ Bytes Contents(TVoPack& pack, const std::string& name) {
 using TModel = std::map<std::string, std::pair<std::string, Bytes>>;
 
 void CheckPack(TVoPack& pack, const TModel& model, int entries) {
-    CHECK(pack.GetFileNum() == entries);
-    for (const auto& [key, member] : model) CHECK(Contents(pack, member.first) == member.second);
+    FUZZ_CHECK(pack.GetFileNum() == entries);
+    for (const auto& [key, member] : model) FUZZ_CHECK(Contents(pack, member.first) == member.second);
 }
 
 // A second pack to copy from: one compressed and one plain member.
@@ -114,12 +112,12 @@ struct TSourcePack {
         for (int i = 0; i < 300; ++i) Noise.push_back(static_cast<unsigned char>(i * 131 + (i >> 3)));
         TVoPack writer(nullptr);
         writer.SetReadOnly(false);
-        CHECK(writer.NewPackStream(&Stream));
+        FUZZ_CHECK(writer.NewPackStream(&Stream));
         std::unique_ptr<TMemoryStream> text(StreamOf(Text)), noise(StreamOf(Noise));
-        CHECK(writer.AddFileStream("text.txt", text.get(), 3000, plat::FILETIME{1, 2}, true));
-        CHECK(writer.AddFileStream("noise.bin", noise.get(), 300, plat::FILETIME{3, 4}, true));
-        CHECK(writer.EndPack());
-        CHECK(Pack.LoadPackStream(&Stream));
+        FUZZ_CHECK(writer.AddFileStream("text.txt", text.get(), 3000, plat::FILETIME{1, 2}, true));
+        FUZZ_CHECK(writer.AddFileStream("noise.bin", noise.get(), 300, plat::FILETIME{3, 4}, true));
+        FUZZ_CHECK(writer.EndPack());
+        FUZZ_CHECK(Pack.LoadPackStream(&Stream));
     }
 };
 
@@ -136,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TMemoryStream stream;
     TVoPack pack(nullptr);
     pack.SetReadOnly(false);
-    CHECK(pack.NewPackStream(&stream));
+    FUZZ_CHECK(pack.NewPackStream(&stream));
     TModel model;
     int entries = 0;
 
@@ -163,8 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 contents = text ? source.Text : source.Noise;
                 added = pack.AddPack(name.c_str(), &source.Pack, text ? "text.txt" : "noise.bin");
             }
-            CHECK(added == fresh);
-            CHECK(added || pack.LastResult() == TVoPackResult::prNameRefused);
+            FUZZ_CHECK(added == fresh);
+            FUZZ_CHECK(added || pack.LastResult() == TVoPackResult::prNameRefused);
             if (added) {
                 ++entries;
                 if (Clean(name)) model[Upper(name)] = {name, contents};
@@ -177,22 +175,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 name = it->second.first;
             }
             const bool known = pack.CheckFileName(name.c_str()) >= 0;
-            CHECK(pack.DelFile(name.c_str()) == known);
+            FUZZ_CHECK(pack.DelFile(name.c_str()) == known);
             if (known) model.erase(Upper(name));
         } else {  // close, check under every mode, reopen for changes
-            CHECK(pack.EndPack());
+            FUZZ_CHECK(pack.EndPack());
             for (TCrcMode mode : {cmNon, cmPackAll, cmEachFile}) {
                 TVoPack reader(nullptr);
                 reader.SetCrcMode(mode);
-                CHECK(reader.LoadPackStream(&stream));
+                FUZZ_CHECK(reader.LoadPackStream(&stream));
                 CheckPack(reader, model, entries);
             }
             pack.SetCrcMode(static_cast<TCrcMode>(in.Byte() % 3));
-            CHECK(pack.EditPackStream(&stream));
+            FUZZ_CHECK(pack.EditPackStream(&stream));
         }
         CheckPack(pack, model, entries);
     }
-    CHECK(pack.EndPack());
-    CHECK(boxes.Boxes().empty());
+    FUZZ_CHECK(pack.EndPack());
+    FUZZ_CHECK(boxes.Boxes().empty());
     return 0;
 }

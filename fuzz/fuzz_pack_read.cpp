@@ -8,14 +8,12 @@
 #include <cstring>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "classlib/Forms.h"
 #include "classlib/MessageBoxes.h"
 #include "vopack/VoPackComponent.h"
 
 namespace {
-
-#define CHECK(c) \
-    if (!(c)) std::abort()
 
 void ReadMember(TVoPack& pack, const char* name, bool expand) {
     VoFILE* h = pack.VofopenComp(name, expand);
@@ -29,15 +27,15 @@ void ReadMember(TVoPack& pack, const char* name, bool expand) {
         total += static_cast<int>(n) * 7;
     }
     total += static_cast<int>(pack.Vofread(buf.data(), 1, 7, h));
-    CHECK(total == length && h->Pos == length);
+    FUZZ_CHECK(total == length && h->Pos == length);
     for (int offset : {-3, 5, 1 << 30}) {
         for (int origin = 0; origin < 4; ++origin) {
-            CHECK(pack.Vofseek(h, offset, origin));
-            CHECK(h->Pos >= 0 && h->Pos <= length);
+            FUZZ_CHECK(pack.Vofseek(h, offset, origin));
+            FUZZ_CHECK(h->Pos >= 0 && h->Pos <= length);
             pack.Vofread(buf.data(), 3, 100, h);
         }
     }
-    CHECK(pack.Vofclose(h));
+    FUZZ_CHECK(pack.Vofclose(h));
 }
 
 }  // namespace
@@ -54,16 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pack.SetCrcMode(static_cast<TCrcMode>(data[0] % 3));
     if (!pack.LoadPackStream(&stream)) return 0;
     const int count = pack.GetFileNum();
-    CHECK(count >= 0);
+    FUZZ_CHECK(count >= 0);
     for (int i = 0; i < count && i < 64; ++i) {
         char name[26];
-        CHECK(pack.GetFileName(i, name));
-        CHECK(std::strlen(name) <= 25);
+        FUZZ_CHECK(pack.GetFileName(i, name));
+        FUZZ_CHECK(std::strlen(name) <= 25);
         pack.GetFileSize(i);
         ReadMember(pack, name, true);
         ReadMember(pack, name, false);
         if (TMemoryStream* s = pack.VoMakeStream(name)) {
-            CHECK(s->Position() == 0);
+            FUZZ_CHECK(s->Position() == 0);
             delete s;
         }
     }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "vopack/OstrelDecode.h"
 #include "vopack/OstrelEncode.h"
 #include "vopack/OstrelParallel.h"
@@ -19,16 +20,13 @@
 
 namespace {
 
-#define CHECK(c) \
-    if (!(c)) std::abort()
-
 using Bytes = std::vector<unsigned char>;
 
 Bytes Encode(const Bytes& input, bool reference) {
     TOstrelEncode enc;
     enc.UseReferenceSearch = reference;
     unsigned char* area = enc.Open(static_cast<int>(input.size()));
-    CHECK(area != nullptr);
+    FUZZ_CHECK(area != nullptr);
     Bytes stream;
     std::size_t handed = 0;
     while (!enc.IsEnd) {
@@ -42,29 +40,29 @@ Bytes Encode(const Bytes& input, bool reference) {
         const int r = enc.Encode(chunk.empty() ? nullptr : chunk.data());
         stream.insert(stream.end(), area, area + r);
     }
-    CHECK(enc.DoneSize == static_cast<int>(stream.size()));
+    FUZZ_CHECK(enc.DoneSize == static_cast<int>(stream.size()));
     return stream;
 }
 
 Bytes EncodeOnThreads(const Bytes& input) {
     Bytes stream;
     const auto source = [&input](int offset, int count) {
-        CHECK(count >= 1 && count <= ostrel::ChunkSize && offset + count <= static_cast<int>(input.size()));
+        FUZZ_CHECK(count >= 1 && count <= ostrel::ChunkSize && offset + count <= static_cast<int>(input.size()));
         return input.data() + offset;
     };
     const auto sink = [&stream](const unsigned char* data, int count) {
         stream.insert(stream.end(), data, data + count);
         return true;
     };
-    CHECK(ostrel::parallel::RunRounds(static_cast<int>(input.size()), 2, ostrel::parallel::MinSegmentSize, source,
-                                      sink) == oprDone);
+    FUZZ_CHECK(ostrel::parallel::RunRounds(static_cast<int>(input.size()), 2, ostrel::parallel::MinSegmentSize, source,
+                                           sink) == oprDone);
     return stream;
 }
 
 Bytes Decode(const Bytes& stream, int dstSize) {
     TOstrelDecode dec;
     const unsigned char* area = dec.Open(dstSize, static_cast<int>(stream.size()));
-    CHECK(area != nullptr);
+    FUZZ_CHECK(area != nullptr);
     Bytes out;
     std::size_t fetched = 0;
     while (!dec.IsEnd) {
@@ -78,7 +76,7 @@ Bytes Decode(const Bytes& stream, int dstSize) {
         const int r = dec.Decode(chunk.empty() ? nullptr : chunk.data());
         out.insert(out.end(), area, area + r);
     }
-    CHECK(!dec.IsError);
+    FUZZ_CHECK(!dec.IsError);
     return out;
 }
 
@@ -95,10 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         input.resize(target);
     }
     const Bytes stream = Encode(input, false);
-    CHECK(static_cast<std::int64_t>(stream.size()) <= ostrel::MaxStreamSize(static_cast<std::int64_t>(input.size())));
-    CHECK(stream.size() >= 5);
-    CHECK(Decode(stream, static_cast<int>(input.size())) == input);
-    if (input.size() <= 4096) CHECK(Encode(input, true) == stream);
-    if (input.size() > 2 * ostrel::parallel::MinSegmentSize) CHECK(EncodeOnThreads(input) == stream);
+    FUZZ_CHECK(static_cast<std::int64_t>(stream.size()) <=
+               ostrel::MaxStreamSize(static_cast<std::int64_t>(input.size())));
+    FUZZ_CHECK(stream.size() >= 5);
+    FUZZ_CHECK(Decode(stream, static_cast<int>(input.size())) == input);
+    if (input.size() <= 4096) FUZZ_CHECK(Encode(input, true) == stream);
+    if (input.size() > 2 * ostrel::parallel::MinSegmentSize) FUZZ_CHECK(EncodeOnThreads(input) == stream);
     return 0;
 }
