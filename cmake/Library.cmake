@@ -1,6 +1,7 @@
-# kavrenta_library(name DIR headers... ) : a static library of every .cpp in
-# the calling directory (minus EXCLUDE), with the project root on its include
-# path, installed with its headers under include/<dir>.
+# kavrenta_library(name [EXCLUDE sources...] [LIBS libraries...]): a static
+# library of every .cpp in the calling directory (minus EXCLUDE), with the
+# project root on its include path, installed with its headers under
+# include/<dir>.
 function(kavrenta_library name)
   cmake_parse_arguments(ARG "" "" "EXCLUDE;LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

@@ -13,12 +13,10 @@ namespace vopacktool {
 
 namespace {
 
-constexpr int ExitUsageCode = 2;
-
 int Usage(const TVerb& verb, const std::string& problem) {
     ReportError(verb.Name, problem);
     std::fprintf(stderr, "usage: vopack %s %s\n", verb.Name, verb.Synopsis);
-    return ExitUsageCode;
+    return ExitUsage;
 }
 
 bool ParseCrcMode(const std::string& text, TCrcMode& mode) {
