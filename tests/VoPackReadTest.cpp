@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -277,6 +278,18 @@ TEST(VoPackRecords, LayoutFaultsOfWholeCatalogues) {
         }
         EXPECT_EQ(vopack::internal::FindLayoutFaults(header, table.data(), static_cast<int>(table.size())), c.want);
     }
+}
+
+TEST(VoPackRecords, EveryResultHasItsOwnName) {
+    std::set<std::string> names;
+    const auto last = static_cast<int>(TVoPackResult::prMembersOutsideData);
+    for (int r = 0; r <= last; ++r) {
+        const std::string name = VoPackResultName(static_cast<TVoPackResult>(r));
+        EXPECT_EQ(name.rfind("pr", 0), 0u) << r;
+        EXPECT_TRUE(names.insert(name).second) << name;
+    }
+    EXPECT_STREQ(VoPackResultName(TVoPackResult::prCrcMismatch), "prCrcMismatch");
+    EXPECT_STREQ(VoPackResultName(static_cast<TVoPackResult>(last + 1)), "?");
 }
 
 TEST(VoPackRecords, ProgressRule) {

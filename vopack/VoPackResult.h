@@ -3,6 +3,8 @@
 // what went wrong, so that a caller can print a precise message.
 #pragma once
 
+#include "vopack/VopackExport.h"
+
 enum class TVoPackResult {
     prOk,
     prNoPack,  // no pack open, or no stream given
@@ -31,3 +33,7 @@ enum class TVoPackResult {
     // A change refused: an entry's stored bytes lie outside the data area, where changes write.
     prMembersOutsideData,
 };
+
+// The enumerator's own name ("prOk", "prCrcMismatch", ...), for logs and
+// messages that name a result; "?" for a value outside the enumeration.
+VOPACK_API const char* VoPackResultName(TVoPackResult result);

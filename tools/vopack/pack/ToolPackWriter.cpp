@@ -175,7 +175,9 @@ bool TPackWriter::Finish() {
     const TVoPackResult result = FPack->LastResult();
     FPack.reset();
     if (!written) {
-        if (result != TVoPackResult::prShortWrite) ReportError(texts::PackRefused, FPath);  // a write says why itself
+        // A write says why itself.
+        if (result != TVoPackResult::prShortWrite)
+            ReportError(texts::PackRefused, FPath + " (" + VoPackResultName(result) + ")");
         return false;
     }
     return FFile.Commit(FReplace);
@@ -198,7 +200,8 @@ bool TPackWriter::LastEntry(TVoFileTable3& entry) { return FPack->GetFileEntry(F
 
 bool TPackWriter::Failed(const std::string& detail) {
     FProgress.Finish();
-    switch (FPack ? FPack->LastResult() : TVoPackResult::prNoPack) {
+    const TVoPackResult result = FPack ? FPack->LastResult() : TVoPackResult::prNoPack;
+    switch (result) {
         case TVoPackResult::prShortWrite: break;  // the pack's file said why
         case TVoPackResult::prShortRead: ReportError(texts::SourceShrank, detail); break;
         case TVoPackResult::prTooLarge: ReportError(texts::PackTooLarge, detail); break;
@@ -207,7 +210,7 @@ bool TPackWriter::Failed(const std::string& detail) {
         case TVoPackResult::prNotFound: ReportError(texts::NoSuchMember, detail); break;
         case TVoPackResult::prCrcMismatch: ReportError(texts::MemberCrcMismatch, detail); break;
         case TVoPackResult::prMembersOutsideData: ReportError(texts::PackMembersOutside, FPath); break;
-        default: ReportError(texts::PackRefused, detail); break;
+        default: ReportError(texts::PackRefused, detail + " (" + VoPackResultName(result) + ")"); break;
     }
     return false;
 }
