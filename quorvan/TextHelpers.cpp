@@ -63,8 +63,8 @@ AnsiString Ansiprintf(const char* format, ...) {
     return text;
 }
 
-void SeparateString(AnsiString text, AnsiString* lines,
-                    int count) {  // NOLINT(performance-unnecessary-value-param): exported signature
+// NOLINTNEXTLINE(performance-unnecessary-value-param): exported signature
+void SeparateString(AnsiString text, AnsiString* lines, int count) {
     if (!lines) return;
     std::string_view rest = text.view();
     for (int i = 0; i < count; ++i) {
