@@ -4,30 +4,6 @@
 # pack at once, packs the user may not write.
 include(${CMAKE_CURRENT_LIST_DIR}/ScenarioCommon.cmake)
 
-# The members of PACK get these FileTime values, in catalogue order (the
-# pack CRC made right again).
-function(set_member_times pack)
-  file(WRITE ${WORK}/settimes.py [=[
-import struct, sys
-def crc16(data, crc=0xFFFF):
-    for b in data:
-        crc ^= b
-        for _ in range(8):
-            crc = (crc >> 1) ^ 0x8408 if crc & 1 else crc >> 1
-    return crc
-pack = bytearray(open(sys.argv[1], "rb").read())
-data_size, = struct.unpack_from("<i", pack, 8)
-for i, time in enumerate(sys.argv[2:]):
-    struct.pack_into("<Q", pack, 16 + data_size + 48 * i + 40, int(time, 0))
-struct.pack_into("<H", pack, len(pack) - 2, crc16(pack[:-2]))
-open(sys.argv[1], "wb").write(pack)
-]=])
-  execute_process(COMMAND ${PYTHON} ${WORK}/settimes.py ${WORK}/${pack} ${ARGN} RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "settimes.py ${pack} failed")
-  endif()
-endfunction()
-
 function(expect_members pack)
   vopack(0 list -q ${pack})
   foreach(name ${ARGN})
@@ -44,8 +20,15 @@ if(SCENARIO STREQUAL "times")
   foreach(name top.txt all.txt zero.txt ok.txt)
     file(WRITE ${WORK}/${name} "${name}")
   endforeach()
-  vopack(0 create -q times.pak top.txt all.txt zero.txt ok.txt)
-  set_member_times(times.pak 0x8000000000000000 0xFFFFFFFFFFFFFFFF 0 132224078450000000)
+  set(members)
+  foreach(member "top.txt|0x8000000000000000" "all.txt|0xFFFFFFFFFFFFFFFF" "zero.txt|0" "ok.txt|132224078450000000")
+    string(REPLACE "|" ";" parts "${member}")
+    list(GET parts 0 name)
+    list(GET parts 1 time)
+    string(HEX "${name}" hex)
+    list(APPEND members "${hex},${name},-,0,time=${time}")
+  endforeach()
+  makepack(times.pak ${members})
   vopack(0 extract -q times.pak -C out)
   foreach(name top.txt all.txt)
     file(TIMESTAMP ${WORK}/out/${name} year "%Y" UTC)

@@ -2,15 +2,6 @@
 # The pack commands of the vopack tool end to end (under Wine in the Windows
 # build), on packs written field by field by makepack.py.
 include(${CMAKE_CURRENT_LIST_DIR}/ScenarioCommon.cmake)
-set(makepack ${CMAKE_CURRENT_LIST_DIR}/makepack.py)
-
-# makepack(PACK member-fields...): see makepack.py.
-function(makepack pack)
-  execute_process(COMMAND ${PYTHON} ${makepack} ${pack} ${ARGN} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "makepack ${pack} failed")
-  endif()
-endfunction()
 
 # reference(PACK step...): the same changes through TVoPack (PackReference.cpp).
 function(reference pack)

@@ -38,3 +38,13 @@ function(expect_no_temps)
     message(FATAL_ERROR "temporary files left behind: ${left}")
   endif()
 endfunction()
+
+# makepack(PACK member-fields...): a pack written field by field (makepack.py
+# says how), with the PYTHON the script was given.
+set(makepack ${CMAKE_CURRENT_LIST_DIR}/makepack.py)
+function(makepack pack)
+  execute_process(COMMAND ${PYTHON} ${makepack} ${pack} ${ARGN} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "makepack ${pack} failed")
+  endif()
+endfunction()

@@ -10,9 +10,10 @@ MEMBER: NAMEHEX,STORED_FILE,SIZE,COMP[,FLAGS]
                offset=N (the entry's Offset; its stored bytes take no room
                in the data area: N must point at bytes that are there),
                trailer (the stored bytes go after the pack CRC, outside the
-               data area, and Offset points there)
+               data area, and Offset points there), time=N (the FileTime,
+               any Python integer literal)
 --filenum=N writes N as FileNum whatever the number of entries.
-Every member gets the time 2020-01-02T03:04:05Z.
+Members get the time 2020-01-02T03:04:05Z unless time= says otherwise.
 """
 import struct
 import sys
@@ -52,16 +53,18 @@ def main():
         else:
             offset = len(data)
             data += stored + b"\0" * (-len(stored) % 16)
-        entries.append((name, offset, size, len(stored), comp, 0 if "nocrc" in flags else 1, crc))
+        times = [int(f[5:], 0) for f in flags if f.startswith("time=")]
+        entries.append((name, offset, size, len(stored), comp, 0 if "nocrc" in flags else 1, crc,
+                        times[0] if times else FILETIME))
     # The pack CRC ends the catalogue; trailing bytes lie after it.
     trailer_offset = len(data) + 48 * len(entries) + 2
     table = b""
-    for name, offset, size, stored_size, comp, has_crc, crc in entries:
+    for name, offset, size, stored_size, comp, has_crc, crc, time in entries:
         if isinstance(offset, tuple):
             offset = trailer_offset + offset[1]
         base, dot, ext = name.partition(b".")
         table += base[:21].ljust(21, b"\0") + ext[:3].ljust(3, b"\0")
-        table += struct.pack("<iiiBBHQ", offset, size, stored_size, comp, has_crc, crc, FILETIME)
+        table += struct.pack("<iiiBBHQ", offset, size, stored_size, comp, has_crc, crc, time)
     count = filenum[0] if filenum else len(entries)
     body = b"VoPack" + struct.pack("<Hii", 0x0300, len(data), count) + data + table
     crc = crc16(body) ^ (1 if bad_pack_crc else 0)
