@@ -53,8 +53,8 @@ bool TVoCompBuffer::EncodeBuffer(const unsigned char* src, int srcLen, unsigned 
     int length = 0;
     if (Threads != 1) {
         ostrel::TBlockSink sink{*out, capacity};
-        const auto source = [src](int offset, int) { return src + offset; };
-        if (OstrelEncodeParallel(srcLen, Threads, source, std::ref(sink)) != oprDone) return Finish(false, out);
+        if (OstrelEncodeParallel(srcLen, Threads, ostrel::MemorySource(src), std::ref(sink)) != oprDone)
+            return Finish(false, out);
         length = sink.Length;
     } else {
         std::unique_ptr<TOstrelEncode> encoder(new (std::nothrow) TOstrelEncode);
