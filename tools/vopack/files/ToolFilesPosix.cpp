@@ -319,6 +319,21 @@ bool TInputFile::OpenToChange(const std::string& path, bool whole) {
     }
 }
 
+namespace {
+
+// count bytes at offset of an open file, for both kinds of file; false,
+// reported against path, when they are not all there.
+bool ReadWholeAt(std::intptr_t handle, std::int64_t offset, unsigned char* buffer, int count, const std::string& path) {
+    if (count > 0 && (handle < 0 || offset < 0 ||
+                      !ReadFully(Fd(handle), buffer, static_cast<std::size_t>(count), static_cast<off_t>(offset)))) {
+        ReportSystemError(texts::CannotRead, path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool TInputFile::Read(unsigned char* buffer, int count) {
     if (count > 0 && (FHandle < 0 || !ReadFully(Fd(FHandle), buffer, static_cast<std::size_t>(count)))) {
         ReportSystemError(texts::CannotRead, FPath);
@@ -328,12 +343,7 @@ bool TInputFile::Read(unsigned char* buffer, int count) {
 }
 
 bool TInputFile::ReadAt(std::int64_t offset, unsigned char* buffer, int count) {
-    if (count > 0 && (FHandle < 0 || offset < 0 ||
-                      !ReadFully(Fd(FHandle), buffer, static_cast<std::size_t>(count), static_cast<off_t>(offset)))) {
-        ReportSystemError(texts::CannotRead, FPath);
-        return false;
-    }
-    return true;
+    return ReadWholeAt(FHandle, offset, buffer, count, FPath);
 }
 
 // ---- TOutputFile ------------------------------------------------------------
@@ -422,12 +432,7 @@ bool TOutputFile::WriteAt(std::int64_t offset, const unsigned char* data, int co
 }
 
 bool TOutputFile::ReadAt(std::int64_t offset, unsigned char* buffer, int count) {
-    if (count > 0 && (FHandle < 0 || offset < 0 ||
-                      !ReadFully(Fd(FHandle), buffer, static_cast<std::size_t>(count), static_cast<off_t>(offset)))) {
-        ReportSystemError(texts::CannotRead, FPath);
-        return false;
-    }
-    return true;
+    return ReadWholeAt(FHandle, offset, buffer, count, FPath);
 }
 
 bool TOutputFile::Commit(bool replace, bool durable) {
