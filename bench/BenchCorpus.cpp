@@ -8,8 +8,8 @@
 #include "vopack/OstrelDecode.h"
 #include "vopack/OstrelEncode.h"
 #include "vopack/OstrelParallel.h"
+#include "vopack/OstrelPump.h"
 #include "vopack/StreamFormat.h"
-#include "vopack/internal/OstrelPump.h"
 
 namespace bench {
 namespace {

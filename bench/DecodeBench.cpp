@@ -15,8 +15,8 @@
 
 #include "bench/BenchCorpus.h"
 #include "vopack/OstrelDecode.h"
+#include "vopack/OstrelPump.h"
 #include "vopack/StreamFormat.h"
-#include "vopack/internal/OstrelPump.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "bench/BenchCorpus.h"
 #include "vopack/OstrelEncode.h"
 #include "vopack/OstrelParallel.h"
-#include "vopack/internal/OstrelRounds.h"
-#include "vopack/internal/OstrelSearch.h"
+#include "vopack/internal/parallel/OstrelParallelRounds.h"
+#include "vopack/internal/search/OstrelSearch.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "vopack/OstrelDecode.h"
 #include "vopack/StreamFormat.h"
 #include "vopack/VoPackFormat.h"
+#include "vopack/internal/Bits.h"
 
 namespace packimage {
 
@@ -51,14 +52,9 @@ struct TPackImage {
     bool CrcRight = false;  // version 3: the pack CRC follows the catalogue and matches
 };
 
-inline std::uint32_t Load32(const unsigned char* p) {
-    return p[0] | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16 |
-           static_cast<std::uint32_t>(p[3]) << 24;
-}
-inline std::uint16_t Load16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-inline void Store32(unsigned char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
+using vopack::internal::LoadLE16;
+using vopack::internal::LoadLE32;
+using vopack::internal::StoreLE32;
 
 inline std::uint16_t Crc16(const unsigned char* data, std::size_t count) {
     static const TCrcCheck check;
@@ -78,8 +74,8 @@ inline TEntry ReadEntry(std::uint16_t version, const unsigned char* p) {
         }
         e.Raw[37] = 0;
         e.Raw[38] = e.Raw[39] = 0;
-        Store32(e.Raw + 40, static_cast<std::uint32_t>(OldEntryTime));
-        Store32(e.Raw + 44, static_cast<std::uint32_t>(OldEntryTime >> 32));
+        StoreLE32(e.Raw + 40, static_cast<std::uint32_t>(OldEntryTime));
+        StoreLE32(e.Raw + 44, static_cast<std::uint32_t>(OldEntryTime >> 32));
     }
     const auto field = [&](int at, int length) {
         std::string s(reinterpret_cast<const char*>(e.Raw + at), static_cast<std::size_t>(length));
@@ -88,13 +84,13 @@ inline TEntry ReadEntry(std::uint16_t version, const unsigned char* p) {
     e.Name = field(0, 21);
     if (e.Raw[21] != 0) e.Name += "." + field(21, 3);
     e.Deleted = e.Name.empty();
-    e.Offset = static_cast<std::int32_t>(Load32(e.Raw + 24));
-    e.Size = static_cast<std::int32_t>(Load32(e.Raw + 28));
-    e.StoredSize = static_cast<std::int32_t>(Load32(e.Raw + 32));
+    e.Offset = static_cast<std::int32_t>(LoadLE32(e.Raw + 24));
+    e.Size = static_cast<std::int32_t>(LoadLE32(e.Raw + 28));
+    e.StoredSize = static_cast<std::int32_t>(LoadLE32(e.Raw + 32));
     e.IsComp = e.Raw[36] != 0;
     e.IsCrc = e.Raw[37] != 0;
-    e.Crc = Load16(e.Raw + 38);
-    e.Time = Load32(e.Raw + 40) | static_cast<std::uint64_t>(Load32(e.Raw + 44)) << 32;
+    e.Crc = LoadLE16(e.Raw + 38);
+    e.Time = LoadLE32(e.Raw + 40) | static_cast<std::uint64_t>(LoadLE32(e.Raw + 44)) << 32;
     return e;
 }
 
@@ -103,9 +99,9 @@ inline TPackImage ParsePack(Bytes file) {
     image.File = std::move(file);
     const Bytes& f = image.File;
     if (f.size() < VoPackHeaderSize) return image;
-    image.Version = Load16(f.data() + 6);
-    image.DataSize = static_cast<std::int32_t>(Load32(f.data() + 8));
-    image.FileNum = static_cast<std::int32_t>(Load32(f.data() + 12));
+    image.Version = LoadLE16(f.data() + 6);
+    image.DataSize = static_cast<std::int32_t>(LoadLE32(f.data() + 8));
+    image.FileNum = static_cast<std::int32_t>(LoadLE32(f.data() + 12));
     const int entrySize = image.Version == VoPackVersion1   ? 32
                           : image.Version == VoPackVersion2 ? 40
                           : image.Version == VoPackVersion3 ? EntrySize3
@@ -118,7 +114,7 @@ inline TPackImage ParsePack(Bytes file) {
         image.Entries.push_back(ReadEntry(image.Version, f.data() + start + static_cast<std::int64_t>(i) * entrySize));
     image.Valid = true;
     image.CrcRight = image.Version == VoPackVersion3 && end + 2 <= static_cast<std::int64_t>(f.size()) &&
-                     Crc16(f.data(), static_cast<std::size_t>(end)) == Load16(f.data() + end);
+                     Crc16(f.data(), static_cast<std::size_t>(end)) == LoadLE16(f.data() + end);
     return image;
 }
 

@@ -16,7 +16,7 @@
 #include "vopack/OstrelEncode.h"
 #include "vopack/OstrelParallel.h"
 #include "vopack/StreamFormat.h"
-#include "vopack/internal/OstrelRounds.h"
+#include "vopack/internal/parallel/OstrelParallelRounds.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "vopack/OstrelDecode.h"
 #include "vopack/OstrelEncode.h"
 #include "vopack/StreamFormat.h"
-#include "vopack/internal/OstrelSearch.h"
+#include "vopack/internal/search/OstrelSearch.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "tests/support/StreamParser.h"
 #include "vopack/OstrelEncode.h"
 #include "vopack/OstrelParallel.h"
+#include "vopack/OstrelPump.h"
 #include "vopack/StreamFormat.h"
-#include "vopack/internal/OstrelPump.h"
-#include "vopack/internal/OstrelRounds.h"
+#include "vopack/internal/parallel/OstrelParallelRounds.h"
 
 namespace {
 

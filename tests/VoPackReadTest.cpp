@@ -22,11 +22,11 @@
 #include "classlib/MessageBoxes.h"
 #include "tests/support/FailingStream.h"
 #include "tests/support/PackBuilder.h"
-#include "vopack/internal/PackCatalogue.h"
-#include "vopack/internal/PackLayout.h"
-#include "vopack/internal/PackNameIndex.h"
-#include "vopack/internal/PackProgress.h"
-#include "vopack/internal/PackRecords.h"
+#include "vopack/internal/pack/PackCatalogue.h"
+#include "vopack/internal/pack/PackLayout.h"
+#include "vopack/internal/pack/PackNameIndex.h"
+#include "vopack/internal/pack/PackProgress.h"
+#include "vopack/internal/pack/PackRecords.h"
 
 namespace {
 

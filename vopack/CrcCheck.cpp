@@ -1,6 +1,6 @@
 #include "vopack/CrcCheck.h"
 
-#include "vopack/internal/LittleEndian.h"
+#include "vopack/internal/Bits.h"
 
 #include "vopack/internal/CrcFold.h"
 

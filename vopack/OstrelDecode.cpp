@@ -6,10 +6,10 @@
 
 #include "platform/GlobalBlock.h"
 #include "platform/Platform.h"
-#include "vopack/internal/OstrelDecodeCareful.h"
-#include "vopack/internal/OstrelDecodeCursor.h"
-#include "vopack/internal/OstrelDecodeFast.h"
-#include "vopack/internal/OstrelDecodeLoop.h"
+#include "vopack/internal/decoder/OstrelDecodeCareful.h"
+#include "vopack/internal/decoder/OstrelDecodeCursor.h"
+#include "vopack/internal/decoder/OstrelDecodeFast.h"
+#include "vopack/internal/decoder/OstrelDecodeLoop.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <cstddef>
 
 #include "vopack/OstrelDecode.h"
-#include "vopack/internal/OstrelDecodeLoop.h"
+#include "vopack/internal/decoder/OstrelDecodeLoop.h"
 
 using namespace ostrel;
 using namespace ostrel::decode;

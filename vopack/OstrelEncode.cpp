@@ -8,9 +8,9 @@
 #include "platform/GlobalBlock.h"
 #include "platform/Platform.h"
 #include "vopack/StreamFormat.h"
-#include "vopack/internal/LittleEndian.h"
-#include "vopack/internal/OstrelSearch.h"
-#include "vopack/internal/OstrelTokenWrite.h"
+#include "vopack/internal/Bits.h"
+#include "vopack/internal/search/OstrelSearch.h"
+#include "vopack/internal/search/OstrelTokenWrite.h"
 
 using namespace ostrel;
 
@@ -180,7 +180,7 @@ struct TFastFinder {
     int WindowStart;
 
     template <bool Steady, typename TWrite>
-    OSTREL_ALWAYS_INLINE int Code(const unsigned char* in, int pos, TWrite&& write) const {
+    VOPACK_ALWAYS_INLINE int Code(const unsigned char* in, int pos, TWrite&& write) const {
         return FindMatchAndEnter<Steady>(Tables, in, pos, Size, WindowStart, [&](TMatch m) {
             write(m);
             EnterMatchRest<Steady>(Tables, in, pos, m.Length, Size);

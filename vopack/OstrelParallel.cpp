@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "vopack/OstrelEncode.h"
-#include "vopack/internal/OstrelPump.h"
-#include "vopack/internal/OstrelRounds.h"
+#include "vopack/OstrelPump.h"
+#include "vopack/internal/parallel/OstrelParallelRounds.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "vopack/OstrelDecode.h"
 #include "vopack/OstrelEncode.h"
 #include "vopack/OstrelParallel.h"
+#include "vopack/OstrelPump.h"
 #include "vopack/StreamFormat.h"
-#include "vopack/internal/BufferDrive.h"
-#include "vopack/internal/OstrelPump.h"
+#include "vopack/internal/EncodeToBlock.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "classlib/Forms.h"
 #include "platform/GlobalBlock.h"
 #include "platform/Platform.h"
-#include "vopack/internal/PackCatalogue.h"
-#include "vopack/internal/PackLayout.h"
-#include "vopack/internal/PackNameIndex.h"
-#include "vopack/internal/PackProgress.h"
-#include "vopack/internal/PackRecords.h"
-#include "vopack/internal/PackResult.h"
+#include "vopack/internal/pack/PackCatalogue.h"
+#include "vopack/internal/pack/PackLayout.h"
+#include "vopack/internal/pack/PackNameIndex.h"
+#include "vopack/internal/pack/PackProgress.h"
+#include "vopack/internal/pack/PackRecords.h"
+#include "vopack/internal/pack/PackResult.h"
 
 using namespace vopack::internal;
 

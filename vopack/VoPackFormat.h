@@ -1,5 +1,5 @@
 // The records of a pack file, as held in memory. On disk every integer is
-// little-endian whatever the host; vopack/internal/PackRecords converts.
+// little-endian whatever the host; vopack/internal/pack/PackRecords converts.
 //
 //   0                         header (TVoPackHeader, 16 bytes)
 //   16                        data area, DataSize bytes: member blocks, each

@@ -8,11 +8,11 @@
 #include "platform/GlobalBlock.h"
 #include "platform/Platform.h"
 #include "vopack/OstrelDecode.h"
+#include "vopack/OstrelPump.h"
 #include "vopack/VoPackComponent.h"
-#include "vopack/internal/OstrelPump.h"
-#include "vopack/internal/PackCatalogue.h"
-#include "vopack/internal/PackProgress.h"
-#include "vopack/internal/PackRecords.h"
+#include "vopack/internal/pack/PackCatalogue.h"
+#include "vopack/internal/pack/PackProgress.h"
+#include "vopack/internal/pack/PackRecords.h"
 
 using namespace vopack::internal;
 

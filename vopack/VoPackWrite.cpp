@@ -12,12 +12,12 @@
 #include "platform/Platform.h"
 #include "quorvan/Quorvan.h"
 #include "vopack/OstrelEncode.h"
+#include "vopack/OstrelPump.h"
 #include "vopack/VoPackComponent.h"
-#include "vopack/internal/OstrelPump.h"
-#include "vopack/internal/PackCatalogue.h"
-#include "vopack/internal/PackNameIndex.h"
-#include "vopack/internal/PackProgress.h"
-#include "vopack/internal/PackRecords.h"
+#include "vopack/internal/pack/PackCatalogue.h"
+#include "vopack/internal/pack/PackNameIndex.h"
+#include "vopack/internal/pack/PackProgress.h"
+#include "vopack/internal/pack/PackRecords.h"
 
 using namespace vopack::internal;
 

@@ -6,7 +6,7 @@
 #include "VopackToolTexts.h"
 #include "classlib/Cp932Utf8.h"
 #include "platform/Cp932.h"
-#include "vopack/internal/PackCatalogue.h"
+#include "vopack/internal/pack/PackCatalogue.h"
 
 namespace vopacktool {
 

@@ -12,8 +12,8 @@
 #include "ToolFiles.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "vopack/OstrelPump.h"
 #include "vopack/Vopack.h"
-#include "vopack/internal/OstrelPump.h"
 
 namespace vopacktool {
 

@@ -7,7 +7,7 @@
 
 #include "ToolFiles.h"
 #include "vopack/OstrelParallel.h"
-#include "vopack/internal/OstrelPump.h"
+#include "vopack/OstrelPump.h"
 
 namespace vopacktool {
 

@@ -9,7 +9,7 @@
 #include "ToolStreams.h"
 #include "VopackToolTexts.h"
 #include "classlib/Forms.h"
-#include "vopack/internal/OstrelPump.h"
+#include "vopack/OstrelPump.h"
 
 namespace vopacktool {
 

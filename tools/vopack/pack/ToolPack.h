@@ -15,7 +15,7 @@
 #include "ToolProgress.h"
 #include "classlib/MessageBoxes.h"
 #include "vopack/Vopack.h"
-#include "vopack/internal/PackLayout.h"
+#include "vopack/internal/pack/PackLayout.h"
 
 namespace vopacktool {
 

@@ -6,7 +6,7 @@
 #include "ToolPack.h"
 #include "VopackToolTexts.h"
 #include "classlib/Forms.h"
-#include "vopack/internal/PackRecords.h"
+#include "vopack/internal/pack/PackRecords.h"
 
 namespace vopacktool {
 

@@ -1,4 +1,4 @@
-#include "vopack/internal/PackNameIndex.h"
+#include "vopack/internal/pack/PackNameIndex.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <new>
 #include <random>
 
-#include "vopack/internal/PackCatalogue.h"
+#include "vopack/internal/pack/PackCatalogue.h"
 
 namespace vopack::internal {
 

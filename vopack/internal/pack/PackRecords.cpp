@@ -1,9 +1,9 @@
-#include "vopack/internal/PackRecords.h"
+#include "vopack/internal/pack/PackRecords.h"
 
 #include <climits>
 #include <cstring>
 
-#include "vopack/internal/LittleEndian.h"
+#include "vopack/internal/Bits.h"
 
 namespace vopack::internal {
 

@@ -1,4 +1,4 @@
-#include "vopack/internal/OstrelRounds.h"
+#include "vopack/internal/parallel/OstrelParallelRounds.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,8 +14,8 @@
 
 #include "platform/GlobalBlock.h"
 #include "vopack/StreamFormat.h"
-#include "vopack/internal/OstrelSearch.h"
-#include "vopack/internal/OstrelSegments.h"
+#include "vopack/internal/parallel/OstrelParallelSegments.h"
+#include "vopack/internal/search/OstrelSearch.h"
 
 namespace ostrel::parallel {
 namespace {

@@ -1,4 +1,4 @@
-#include "vopack/internal/PackLayout.h"
+#include "vopack/internal/pack/PackLayout.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "vopack/internal/OstrelSearch.h"
+#include "vopack/internal/search/OstrelSearch.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "vopack/internal/PackCatalogue.h"
+#include "vopack/internal/pack/PackCatalogue.h"
 
 #include <cstring>
 

@@ -37,7 +37,7 @@
 // 172,032 bytes, fixed.
 #pragma once
 
-#include "vopack/internal/LittleEndian.h"
+#include "vopack/internal/Bits.h"
 
 #include <algorithm>
 #include <bit>
@@ -48,12 +48,6 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-
-#if defined(__GNUC__)
-#define OSTREL_ALWAYS_INLINE [[gnu::always_inline]] inline
-#else
-#define OSTREL_ALWAYS_INLINE inline
 #endif
 
 struct TOstrelSearchTables {
@@ -139,9 +133,8 @@ static_assert(TTables::ChainSize > WindowSize);
 inline unsigned Pair(const unsigned char* p) { return p[0] | unsigned(p[1]) << 8; }
 inline std::uint32_t Triple(const unsigned char* p) { return Pair(p) | std::uint32_t(p[2]) << 16; }
 
-// Four (eight) bytes in input order as one value, low byte first.
-inline std::uint32_t Load32(const unsigned char* p) { return vopack::internal::LoadLE32(p); }
-inline std::uint64_t Load64(const unsigned char* p) { return vopack::internal::LoadLE64(p); }
+using vopack::internal::LoadLE32;
+using vopack::internal::LoadLE64;
 
 // Hash of the three low bytes of v (the fourth is shifted out first).
 inline unsigned Hash3(std::uint32_t v) { return ((v << 8) * 2654435761u) >> (32 - TTables::HashBits); }
@@ -170,7 +163,7 @@ inline int MatchLength(const unsigned char* a, const unsigned char* b, int limit
     }
 #endif
     while (i + 8 <= limit) {
-        const std::uint64_t x = Load64(a + i) ^ Load64(b + i);
+        const std::uint64_t x = LoadLE64(a + i) ^ LoadLE64(b + i);
         if (x != 0) return i + FirstDifference(x);
         i += 8;
     }
@@ -224,7 +217,7 @@ inline int NearestSameByte(const unsigned char* data, int reach) {
         // Distances 8 .. 1 in one word: a zero byte of x marks an equal byte.
         // The exact zero-byte test, so no borrow marks a neighbour.
         constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
-        const std::uint64_t x = Load64(data - 8) ^ (0x0101010101010101ull * data[0]);
+        const std::uint64_t x = LoadLE64(data - 8) ^ (0x0101010101010101ull * data[0]);
         const std::uint64_t zero = ~(((x & Low7) + Low7) | x | Low7);
         if (zero != 0) {
             // The byte just before data is the last in memory.
@@ -245,7 +238,7 @@ inline int NearestSameByte(const unsigned char* data, int reach) {
 // position has the low bits at, given the bytes at data (four of them:
 // maxlen >= 4). Length 0 when no three bytes repeat. Written out on plain
 // unsigned locals: this is the encoder's innermost loop.
-OSTREL_ALWAYS_INLINE TMatch LongestOnChain(const TTables& tables, std::uint16_t at, const unsigned char* data,
+VOPACK_ALWAYS_INLINE TMatch LongestOnChain(const TTables& tables, std::uint16_t at, const unsigned char* data,
                                            std::uint32_t quad, int pos, int reach, int maxlen) {
     const unsigned window = static_cast<unsigned>(reach);
     unsigned back = Back16(pos, at);
@@ -258,7 +251,7 @@ OSTREL_ALWAYS_INLINE TMatch LongestOnChain(const TTables& tables, std::uint16_t 
         back = next;
         return on;
     };
-    const auto holdsTriple = [&](unsigned cand) { return ((Load32(data - cand) ^ quad) & 0xFFFFFF) == 0; };
+    const auto holdsTriple = [&](unsigned cand) { return ((LoadLE32(data - cand) ^ quad) & 0xFFFFFF) == 0; };
     // The nearest true three bytes (others only share the bucket). Whether
     // the head is in the window and whether it holds them is one question,
     // one branch: out of the window the probe reads data itself instead.
@@ -276,15 +269,15 @@ OSTREL_ALWAYS_INLINE TMatch LongestOnChain(const TTables& tables, std::uint16_t 
     // and skip entries of one are loaded together, so the walk waits for
     // one load per two steps.
     const unsigned char* edgeAt = data + best.Length - 3;
-    std::uint32_t edge = Load32(edgeAt);
+    std::uint32_t edge = LoadLE32(edgeAt);
     const auto consider = [&](unsigned cand) {
-        if (Load32(edgeAt - cand) != edge) return false;
+        if (LoadLE32(edgeAt - cand) != edge) return false;
         const int len = MatchLength(data, data - cand, maxlen);
         if (len <= best.Length) return false;
         best = {len, static_cast<int>(cand)};
         if (len == maxlen) return true;
         edgeAt = data + len - 3;
-        edge = Load32(edgeAt);
+        edge = LoadLE32(edgeAt);
         return false;
     };
     for (;;) {
@@ -327,7 +320,7 @@ inline TMatch FindNearEnd(const TTables& tables, const unsigned char* data, int 
 // compiled for the length each way gives (2 for the pair, 1 or 0 for the
 // last bytes) and need not branch on it.
 template <bool EnterPos, bool Steady, typename TTablesRef, typename TTake>
-OSTREL_ALWAYS_INLINE auto Find(TTablesRef& tables, const unsigned char* data, int pos, int size, int windowStart,
+VOPACK_ALWAYS_INLINE auto Find(TTablesRef& tables, const unsigned char* data, int pos, int size, int windowStart,
                                TTake&& take) {
     // In the steady part of the input the window and the longest match are
     // whole, and the bounds below are constants.
@@ -338,7 +331,7 @@ OSTREL_ALWAYS_INLINE auto Find(TTablesRef& tables, const unsigned char* data, in
         if constexpr (EnterPos) InsertPositions(tables, data, pos, 1, size);
         return take(m);
     }
-    const std::uint32_t quad = Load32(data);
+    const std::uint32_t quad = LoadLE32(data);
     const unsigned pair = quad & 0xFFFF;
     const unsigned bucket = Hash3(quad);
     const std::uint16_t head3 = tables.Head3[bucket];
@@ -374,7 +367,7 @@ inline void InsertPositions(TOstrelSearchTables& tables, const unsigned char* da
     int i = count > WindowSize ? count - WindowSize : 0;
     for (const int full = std::min(end, left - 3); i < full; ++i) {
         const int q = pos + i;
-        const std::uint32_t quad = Load32(data + i);
+        const std::uint32_t quad = LoadLE32(data + i);
         tables.Head2[quad & 0xFFFF] = static_cast<std::uint16_t>(q);
         Enter3(tables, tables.Head3[Hash3(quad)], q);
     }
@@ -387,13 +380,13 @@ inline void InsertPositions(TOstrelSearchTables& tables, const unsigned char* da
 }
 
 template <bool Steady>
-OSTREL_ALWAYS_INLINE void EnterMatchRest(TOstrelSearchTables& tables, const unsigned char* data, int pos, int length,
+VOPACK_ALWAYS_INLINE void EnterMatchRest(TOstrelSearchTables& tables, const unsigned char* data, int pos, int length,
                                          int size) {
     using namespace search_detail;
     if (length <= WindowSize && (Steady || size - pos >= length + 3)) {
         // Every position's four bytes lie inside the input.
         for (int i = 1; i < length; ++i) {
-            const std::uint32_t quad = Load32(data + i);
+            const std::uint32_t quad = LoadLE32(data + i);
             tables.Head2[quad & 0xFFFF] = static_cast<std::uint16_t>(pos + i);
             Enter3(tables, tables.Head3[Hash3(quad)], pos + i);
         }
@@ -414,7 +407,7 @@ inline TMatch FindMatchAndEnter(TOstrelSearchTables& tables, const unsigned char
 }
 
 template <bool Steady, typename TTake>
-OSTREL_ALWAYS_INLINE auto FindMatchAndEnter(TOstrelSearchTables& tables, const unsigned char* data, int pos, int size,
+VOPACK_ALWAYS_INLINE auto FindMatchAndEnter(TOstrelSearchTables& tables, const unsigned char* data, int pos, int size,
                                             int windowStart, TTake&& take) {
     return search_detail::Find<true, Steady>(tables, data, pos, size, windowStart, take);
 }

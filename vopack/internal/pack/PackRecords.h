@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "vopack/VoPackFormat.h"
-#include "vopack/internal/PackResult.h"
+#include "vopack/internal/pack/PackResult.h"
 
 namespace vopack::internal {
 

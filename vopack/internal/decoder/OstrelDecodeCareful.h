@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "vopack/StreamFormat.h"
-#include "vopack/internal/OstrelDecodeCopy.h"
-#include "vopack/internal/OstrelDecodeCursor.h"
+#include "vopack/internal/decoder/OstrelDecodeCopy.h"
+#include "vopack/internal/decoder/OstrelDecodeCursor.h"
 
 namespace ostrel::decode {
 
@@ -86,7 +86,7 @@ inline bool CarefulStep(TCursor& c, const TCallBounds& b) {
     }
     int used = 0;
     if (c.Index == 0) {
-        c.Bits = Load32Le(p);
+        c.Bits = LoadLE32(p);
         c.Mask = FirstFlagMask;
         used = FlagWordSize;
     }
@@ -94,7 +94,7 @@ inline bool CarefulStep(TCursor& c, const TCallBounds& b) {
     bool sound = true;
     if (c.Bits & c.Mask) {
         // Four bytes from the code on are always there (padded near the end).
-        const std::uint32_t word = Load32Le(p + used);
+        const std::uint32_t word = LoadLE32(p + used);
         const TCodeInfo& info = CodeTable.Info[word & 0xFF];
         int length = info.LengthAdd + static_cast<int>((word >> 8) & info.LengthMask);
         const int distance = info.DistanceBase + static_cast<int>((word >> info.DistanceShift) & info.DistanceMask);

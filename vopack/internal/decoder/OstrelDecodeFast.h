@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "vopack/StreamFormat.h"
-#include "vopack/internal/OstrelDecodeCopy.h"
-#include "vopack/internal/OstrelDecodeCursor.h"
+#include "vopack/internal/decoder/OstrelDecodeCopy.h"
+#include "vopack/internal/decoder/OstrelDecodeCursor.h"
 
 namespace ostrel::decode {
 
@@ -39,16 +39,6 @@ struct TFastLimits {
     const unsigned char* OutLast;
     const unsigned char* OutTokenLast;
 };
-
-// Token t of a group on bit t (the stream puts it on bit 31 - t), so that
-// the next match is the lowest set bit.
-inline std::uint32_t ReverseBits(std::uint32_t v) {
-    v = (v >> 1 & 0x55555555u) | (v & 0x55555555u) << 1;
-    v = (v >> 2 & 0x33333333u) | (v & 0x33333333u) << 2;
-    v = (v >> 4 & 0x0F0F0F0Fu) | (v & 0x0F0F0F0Fu) << 4;
-    v = (v >> 8 & 0x00FF00FFu) | (v & 0x00FF00FFu) << 8;
-    return v >> 16 | v << 16;
-}
 
 // Index of the lowest set bit of v, which is not 0.
 inline std::size_t LowestSetBit(std::uint64_t v) {
@@ -101,10 +91,10 @@ void DecodeFastGroups(TCursor& cursor, const TFastLimits& limits) {
     std::uint64_t ahead;  // bit i: token i after the next one is a match; the group's end above them
     while (in <= limits.InLast && out >= limits.OutFirst && out <= outLast) {
         if (index == 0) {
-            bits = Load32Le(in);
+            bits = LoadLE32(in);
             in += FlagWordSize;
         }
-        ahead = (std::uint64_t{ReverseBits(bits)} | std::uint64_t{1} << TokensPerGroup) >> index;
+        ahead = (std::uint64_t{vopack::internal::ReverseBits32(bits)} | std::uint64_t{1} << TokensPerGroup) >> index;
         for (;;) {
             // The literals before the next match (often none), in whole steps.
             const std::size_t run = LowestSetBit(ahead);
@@ -117,7 +107,7 @@ void DecodeFastGroups(TCursor& cursor, const TFastLimits& limits) {
             ahead >>= run;
             if (ahead == 1) break;  // the group's end
 
-            const std::uint32_t word = Load32Le(in);
+            const std::uint32_t word = LoadLE32(in);
             const std::uint32_t code = word & 0xFF;
             const std::size_t commonLength = CommonCodes.Length[code];
             if (commonLength != 0) [[likely]] {

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "vopack/internal/OstrelDecodeCareful.h"
-#include "vopack/internal/OstrelDecodeCursor.h"
-#include "vopack/internal/OstrelDecodeFast.h"
+#include "vopack/internal/decoder/OstrelDecodeCareful.h"
+#include "vopack/internal/decoder/OstrelDecodeCursor.h"
+#include "vopack/internal/decoder/OstrelDecodeFast.h"
 
 namespace ostrel::decode {
 

@@ -3,7 +3,7 @@
 // decoder's members once, when the call's tokens are done.
 #pragma once
 
-#include "vopack/internal/LittleEndian.h"
+#include "vopack/internal/Bits.h"
 
 #include <cstdint>
 
@@ -17,6 +17,6 @@ struct TCursor {
     int Index;  // next token's index in its group; 0: a flag word comes first
 };
 
-inline std::uint32_t Load32Le(const unsigned char* p) { return vopack::internal::LoadLE32(p); }
+using vopack::internal::LoadLE32;
 
 }  // namespace ostrel::decode

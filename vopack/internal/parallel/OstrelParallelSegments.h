@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "vopack/StreamFormat.h"
-#include "vopack/internal/OstrelSearch.h"
-#include "vopack/internal/OstrelTokenRun.h"
+#include "vopack/internal/parallel/OstrelParallelTokenRun.h"
+#include "vopack/internal/search/OstrelSearch.h"
 
 namespace ostrel::parallel {
 
@@ -123,7 +123,7 @@ constexpr std::int64_t GroupsOpened(std::int64_t first, std::int64_t count) {
 namespace segment_detail {
 
 template <bool Steady, typename TEmit>
-OSTREL_ALWAYS_INLINE int Step(TOstrelSearchTables& tables, const unsigned char* at, int pos, int size, TEmit& emit) {
+VOPACK_ALWAYS_INLINE int Step(TOstrelSearchTables& tables, const unsigned char* at, int pos, int size, TEmit& emit) {
     return FindMatchAndEnter<Steady>(tables, at, pos, size, 0, [&](TMatch m) {
         emit(m, at);
         EnterMatchRest<Steady>(tables, at, pos, m.Length, size);

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "vopack/StreamFormat.h"
-#include "vopack/internal/LittleEndian.h"
-#include "vopack/internal/OstrelSearch.h"
+#include "vopack/internal/Bits.h"
+#include "vopack/internal/search/OstrelSearch.h"
 
 namespace ostrel {
 
@@ -17,7 +17,7 @@ namespace ostrel {
 // three past the token's first byte, so the buffer needs MaxTokenSize - 1
 // bytes of room behind the last token, and the next token or flag word
 // overwrites them.
-OSTREL_ALWAYS_INLINE unsigned char* PutMatch(unsigned char* out, int length, int distance) {
+VOPACK_ALWAYS_INLINE unsigned char* PutMatch(unsigned char* out, int length, int distance) {
     const unsigned lengthBytes = (length > ShortLengthMax) + (length > ByteLengthMax);
     const unsigned farDistance = distance > ShortDistanceMax;
     const unsigned lengthClass = lengthBytes == 2   ? LengthClassWord

@@ -1,10 +1,10 @@
-#include "vopack/internal/OstrelSegments.h"
+#include "vopack/internal/parallel/OstrelParallelSegments.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "vopack/internal/LittleEndian.h"
+#include "vopack/internal/Bits.h"
 
 namespace ostrel::parallel {
 void TParser::WarmUp(const TInputView& in, int pos) {

@@ -1,6 +1,6 @@
-#include "vopack/internal/BufferDrive.h"
+#include "vopack/internal/EncodeToBlock.h"
 
-#include "vopack/internal/OstrelPump.h"
+#include "vopack/OstrelPump.h"
 
 namespace ostrel {
 

@@ -10,19 +10,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vopack/internal/OstrelSearch.h"
-#include "vopack/internal/OstrelTokenWrite.h"
+#include "vopack/internal/search/OstrelSearch.h"
+#include "vopack/internal/search/OstrelTokenWrite.h"
 
 namespace ostrel::parallel {
 
-// Token t of a group on bit 31 - t, as the flag word holds it, from bit t.
-inline std::uint32_t ReverseBits32(std::uint32_t v) {
-    v = (v >> 1 & 0x55555555u) | (v & 0x55555555u) << 1;
-    v = (v >> 2 & 0x33333333u) | (v & 0x33333333u) << 2;
-    v = (v >> 4 & 0x0F0F0F0Fu) | (v & 0x0F0F0F0Fu) << 4;
-    v = (v >> 8 & 0x00FF00FFu) | (v & 0x00FF00FFu) << 8;
-    return v >> 16 | v << 16;
-}
+using vopack::internal::ReverseBits32;
 
 struct TTokenRun {
     // Storage for runs of up to maxTokens tokens whose bytes add up to no
@@ -45,7 +38,7 @@ struct TTokenRun {
     }
 
     // The token found at input byte at.
-    OSTREL_ALWAYS_INLINE void Append(TMatch m, const unsigned char* at) {
+    VOPACK_ALWAYS_INLINE void Append(TMatch m, const unsigned char* at) {
         const int i = Count++;
         if (m.Length == 0) {
             Bytes[ByteCount++] = *at;
