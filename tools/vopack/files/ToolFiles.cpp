@@ -1,9 +1,17 @@
+// The safe-output policy, once for every system: the registry of temporary
+// files that an interrupted run removes, preparing an output beside its
+// target, and Commit (close, re-inspect the target, rename or refuse,
+// report). The system calls under it are in SystemFiles.h.
 #include "ToolFiles.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
+#include "SystemFiles.h"
+#include "TempName.h"
 #include "VopackToolTexts.h"
 
 namespace vopacktool {
@@ -22,6 +30,56 @@ bool StandardOutputFailed(int error) {
     }
     return false;
 }
+
+// ---- Temporary files removed when the run is interrupted ------------------
+
+// The pack being written and the compressing threads' scratch files.
+constexpr int TempSlots = 64;
+
+// Read by the clean-up handler, which may run in a signal handler: a path is
+// complete before its slot is marked in use, and both change only with the
+// clean-up blocked. Threads take slots under SlotLock; the handler only reads.
+TSystemPath TempPaths[TempSlots];
+volatile std::sig_atomic_t TempInUse[TempSlots];
+std::mutex SlotLock;
+bool CleanupInstalled = false;
+
+void RemoveWatchedTemps() {
+    for (int i = 0; i < TempSlots; ++i)
+        if (TempInUse[i]) sys::RemoveFile(TempPaths[i]);
+}
+
+// Keeps the clean-up out while a temporary file is created, renamed or
+// removed, so it never sees a path half-written, nor one that another file
+// took over after a rename.
+class TCleanupBlock {
+public:
+    TCleanupBlock() { sys::BlockCleanup(); }
+    ~TCleanupBlock() { sys::UnblockCleanup(); }
+    TCleanupBlock(const TCleanupBlock&) = delete;
+    TCleanupBlock& operator=(const TCleanupBlock&) = delete;
+};
+
+// With the clean-up blocked: false when no slot is free.
+bool WatchTemp(const TSystemPath& path) {
+    const std::lock_guard<std::mutex> hold(SlotLock);
+    if (!CleanupInstalled) sys::InstallCleanup(RemoveWatchedTemps);
+    CleanupInstalled = true;
+    for (int i = 0; i < TempSlots; ++i) {
+        if (TempInUse[i]) continue;
+        TempPaths[i] = path;
+        TempInUse[i] = 1;
+        return true;
+    }
+    return false;
+}
+
+void ForgetTemp(const TSystemPath& path) {
+    const std::lock_guard<std::mutex> hold(SlotLock);
+    for (int i = 0; i < TempSlots; ++i)
+        if (TempInUse[i] && TempPaths[i] == path) TempInUse[i] = 0;
+}
+
 }  // namespace
 
 TQuietReports::TQuietReports() : FWas(Quiet) { Quiet = true; }
@@ -30,6 +88,11 @@ TQuietReports::~TQuietReports() { Quiet = FWas; }
 void ReportError(const char* what, const std::string& detail) {
     if (Quiet) return;
     std::fprintf(stderr, "%s%s%s%s\n", texts::ErrorPrefix, what, detail.empty() ? "" : ": ", detail.c_str());
+}
+
+void ReportSystemError(const char* what, const std::string& detail) {
+    const std::string reason = sys::LastErrorText();
+    ReportError(what, detail + ": " + (reason.empty() ? std::string(texts::EndedEarly) : reason));
 }
 
 bool WriteStandardOutput(const unsigned char* data, int count) {
@@ -48,6 +111,165 @@ bool FlushStandardOutput() {
     errno = 0;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout) && !StandardOutputLost) return true;
     return StandardOutputFailed(errno != 0 ? errno : earlier);
+}
+
+// ---- TInputFile ----------------------------------------------------------
+
+bool TInputFile::Open(const std::string& path) { return OpenFile(path, true); }
+
+bool TInputFile::Read(unsigned char* buffer, int count) {
+    if (count > 0 && (FHandle == sys::NoHandle || !sys::ReadFully(FHandle, buffer, count, -1))) {
+        ReportSystemError(texts::CannotRead, FPath);
+        return false;
+    }
+    return true;
+}
+
+bool TInputFile::ReadAt(std::int64_t offset, unsigned char* buffer, int count) {
+    if (count > 0 && (FHandle == sys::NoHandle || offset < 0 || !sys::ReadFully(FHandle, buffer, count, offset))) {
+        ReportSystemError(texts::CannotRead, FPath);
+        return false;
+    }
+    return true;
+}
+
+// ---- TOutputFile ----------------------------------------------------------
+
+TOutputFile::~TOutputFile() { Discard(); }
+
+bool TOutputFile::Create(const std::string& path, TInputFile& input) { return Prepare(path, &input); }
+
+bool TOutputFile::Create(const std::string& path, bool followLinks) {
+    FFollowLinks = followLinks;
+    return Prepare(path, nullptr);
+}
+
+bool TOutputFile::Prepare(const std::string& path, TInputFile* input) {
+    FPath = path;
+    FTargetPath = sys::ToSystemPath(path);
+    if (FTargetPath.empty()) {
+        ReportError(texts::CannotCreate, path);
+        return false;
+    }
+    const sys::TTarget target = sys::InspectTarget(FTargetPath, FFollowLinks);
+    if (target.Kind == sys::TTargetKind::tkOther) {
+        ReportError(texts::NotRegularFile, path);
+        return false;
+    }
+    if (target.Kind == sys::TTargetKind::tkUnknown) {
+        ReportSystemError(texts::CannotCreate, path);  // a link to nothing is not followed
+        return false;
+    }
+    // A link is written through: the temporary file goes beside the file it
+    // names, so the rename replaces that file and keeps the link.
+    FTargetPath = target.Resolved;
+    FMode = target.Mode;
+    if (input && target.Kind == sys::TTargetKind::tkRegular && target.Device == input->Device() &&
+        target.FileId == input->FileId())
+        FReplacedInput = input;
+
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const TSystemPath temp = sys::PathBeside(FTargetPath, TempFileName(sys::TempSeed(attempt)));
+        const TCleanupBlock block;
+        bool nameTaken = false;
+        const sys::THandle handle = sys::CreateExclusive(temp, nameTaken);
+        if (handle == sys::NoHandle && nameTaken) continue;
+        if (handle == sys::NoHandle) break;
+        if (!WatchTemp(temp)) {
+            sys::CloseFile(handle);
+            sys::RemoveFile(temp);
+            break;
+        }
+        FHandle = handle;
+        FTempPath = temp;
+        return true;
+    }
+    ReportSystemError(texts::CannotCreate, path);
+    return false;
+}
+
+bool TOutputFile::Write(const unsigned char* data, int count) {
+    if (count > 0 && (FHandle == sys::NoHandle || !sys::WriteFully(FHandle, data, count, -1))) {
+        ReportSystemError(texts::CannotWrite, FPath);
+        return false;
+    }
+    return true;
+}
+
+bool TOutputFile::WriteAt(std::int64_t offset, const unsigned char* data, int count) {
+    if (count > 0 && (FHandle == sys::NoHandle || offset < 0 || !sys::WriteFully(FHandle, data, count, offset))) {
+        ReportSystemError(texts::CannotWrite, FPath);
+        return false;
+    }
+    return true;
+}
+
+bool TOutputFile::ReadAt(std::int64_t offset, unsigned char* buffer, int count) {
+    if (count > 0 && (FHandle == sys::NoHandle || offset < 0 || !sys::ReadFully(FHandle, buffer, count, offset))) {
+        ReportSystemError(texts::CannotRead, FPath);
+        return false;
+    }
+    return true;
+}
+
+bool TOutputFile::Commit(bool replace, bool durable) {
+    if (FHandle == sys::NoHandle) return false;
+    const sys::THandle handle = FHandle;
+    FHandle = sys::NoHandle;
+    bool written = sys::SetMode(handle, FMode);
+    // A time that cannot be set is said, not fatal: the file itself is whole.
+    if (FHasTime && !sys::SetTime(handle, FTime)) ReportSystemError(texts::CannotSetTime, FPath);
+    written = written && (!durable || sys::FlushToDisk(handle));
+    if (!sys::CloseFile(handle) || !written) {
+        ReportSystemError(texts::CannotWrite, FPath);
+        Discard();
+        return false;
+    }
+    if (sys::RenameNeedsTargetClosed && FReplacedInput && FReplacedInput->FHandle != sys::NoHandle) {
+        sys::CloseFile(FReplacedInput->FHandle);
+        FReplacedInput->FHandle = sys::NoHandle;
+    }
+    // What the target is may have changed since Create: never rename over a
+    // directory, device or link that appeared meanwhile. A replaced input
+    // stays open where the system allows (and a pack locked) until the
+    // rename is done.
+    const sys::TTargetKind now = sys::InspectTarget(FTargetPath, false).Kind;
+    if (now != sys::TTargetKind::tkAbsent && now != sys::TTargetKind::tkRegular) {
+        ReportError(texts::NotRegularFile, FPath);
+        Discard();
+        return false;
+    }
+    sys::TMoveResult moved = sys::TMoveResult::mrFailed;
+    {
+        const TCleanupBlock block;
+        // Without replace an existing target is kept, whatever appeared since Create.
+        moved = sys::RenameFile(FTempPath, FTargetPath, replace, durable);
+        if (moved == sys::TMoveResult::mrMoved) {
+            ForgetTemp(FTempPath);
+            FTempPath.clear();
+        }
+    }
+    if (moved == sys::TMoveResult::mrMoved) {
+        if (FReplacedInput) FReplacedInput->Close();
+        FReplacedInput = nullptr;
+        return true;
+    }
+    if (moved == sys::TMoveResult::mrExists)
+        ReportError(texts::Exists, FPath);
+    else
+        ReportSystemError(texts::CannotReplace, FPath);
+    Discard();
+    return false;
+}
+
+void TOutputFile::Discard() {
+    if (FHandle != sys::NoHandle) sys::CloseFile(FHandle);
+    FHandle = sys::NoHandle;
+    if (FTempPath.empty()) return;
+    const TCleanupBlock block;
+    sys::RemoveFile(FTempPath);
+    ForgetTemp(FTempPath);
+    FTempPath.clear();
 }
 
 }  // namespace vopacktool

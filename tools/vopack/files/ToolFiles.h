@@ -1,6 +1,7 @@
 // Files for the tool's commands: whole-file input of known size, and output
-// that appears under its name only when complete. The POSIX and Windows back
-// ends live in ToolFilesPosix.cpp and ToolFilesWin32.cpp.
+// that appears under its name only when complete. The policy is ToolFiles.cpp;
+// the system calls under it (SystemFiles.h) and the rest of what the tool asks
+// of the system are in ToolFilesPosix.cpp and ToolFilesWin32.cpp.
 #pragma once
 
 #include <cstdint>

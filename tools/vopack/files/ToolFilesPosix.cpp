@@ -1,6 +1,6 @@
-// ToolFiles on POSIX systems: file descriptors, rename(2), flock(2) for
-// changes of one pack, and signal handlers that remove an unfinished
-// temporary file.
+// ToolFiles' system primitives on POSIX systems: file descriptors, rename(2),
+// flock(2) for changes of one pack, signal handlers for the clean-up of
+// temporary files; and the tool's other calls on the system.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -15,9 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
-#include "TempName.h"
+#include "SystemFiles.h"
 #include "ToolFiles.h"
 #include "VopackToolTexts.h"
 #include "platform/posix/FileTime.h"
@@ -26,82 +25,17 @@ namespace vopacktool {
 
 namespace {
 
-// ---- Removing temporary files on SIGINT, SIGTERM and SIGHUP ----------------
+// ---- Clean-up on SIGINT, SIGTERM and SIGHUP ---------------------------------
 
 constexpr int CleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
-// The pack being written and the compressing threads' scratch files.
-constexpr int TempSlots = 64;
+void (*CleanupHandler)() = nullptr;
+thread_local sigset_t MaskBeforeBlock;
 
-// Read by the handler: only fixed storage, and a path is complete before its
-// slot is marked in use (both happen with the signals blocked).
-char TempPaths[TempSlots][PATH_MAX];
-volatile sig_atomic_t TempInUse[TempSlots];
-bool HandlersInstalled = false;
-
-extern "C" void RemoveTempsAndDie(int signal) {
-    for (int i = 0; i < TempSlots; ++i)
-        if (TempInUse[i]) unlink(TempPaths[i]);
+extern "C" void CleanUpAndDie(int signal) {
+    CleanupHandler();
     // SA_RESETHAND restored the default action; the signal, blocked while
     // this runs, ends the process once the handler returns.
     raise(signal);
-}
-
-void InstallHandlers() {
-    if (HandlersInstalled) return;
-    HandlersInstalled = true;
-    for (const int signal : CleanupSignals) {
-        struct sigaction old {};
-        sigaction(signal, nullptr, &old);
-        // A signal ignored by whoever started us (nohup) stays ignored.
-        if (old.sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        action.sa_handler = RemoveTempsAndDie;
-        action.sa_flags = SA_RESETHAND;
-        sigfillset(&action.sa_mask);
-        sigaction(signal, &action, nullptr);
-    }
-}
-
-// Keeps the cleanup signals out while a temporary file is created, renamed
-// or removed, so the handler never sees a path half-written, nor one that
-// another file took over after a rename.
-class TSignalBlock {
-public:
-    TSignalBlock() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (const int signal : CleanupSignals) sigaddset(&set, signal);
-        sigprocmask(SIG_BLOCK, &set, &FOld);
-    }
-    ~TSignalBlock() { sigprocmask(SIG_SETMASK, &FOld, nullptr); }
-    TSignalBlock(const TSignalBlock&) = delete;
-    TSignalBlock& operator=(const TSignalBlock&) = delete;
-
-private:
-    sigset_t FOld;
-};
-
-// With the signals blocked: false when no slot is free or the path too long.
-// Threads take slots under this lock; the handler only reads them.
-std::mutex SlotLock;
-
-bool WatchTemp(const std::string& path) {
-    if (path.size() >= PATH_MAX) return false;
-    const std::lock_guard<std::mutex> hold(SlotLock);
-    InstallHandlers();
-    for (int i = 0; i < TempSlots; ++i) {
-        if (TempInUse[i]) continue;
-        std::memcpy(TempPaths[i], path.c_str(), path.size() + 1);
-        TempInUse[i] = 1;
-        return true;
-    }
-    return false;
-}
-
-void ForgetTemp(const std::string& path) {
-    const std::lock_guard<std::mutex> hold(SlotLock);
-    for (int i = 0; i < TempSlots; ++i)
-        if (TempInUse[i] && path == TempPaths[i]) TempInUse[i] = 0;
 }
 
 // ---- Files ----------------------------------------------------------------
@@ -109,7 +43,7 @@ void ForgetTemp(const std::string& path) {
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
 // A file that ends early leaves errno 0: no system call failed.
-bool ReadFully(int fd, unsigned char* buffer, std::size_t count, off_t offset = -1) {
+bool ReadAll(int fd, unsigned char* buffer, std::size_t count, off_t offset) {
     while (count > 0) {
         const ssize_t n = offset < 0 ? read(fd, buffer, count) : pread(fd, buffer, count, offset);
         if (n < 0 && errno == EINTR) continue;
@@ -122,7 +56,7 @@ bool ReadFully(int fd, unsigned char* buffer, std::size_t count, off_t offset = 
     return true;
 }
 
-bool WriteFully(int fd, const unsigned char* data, std::size_t count, off_t offset = -1) {
+bool WriteAll(int fd, const unsigned char* data, std::size_t count, off_t offset) {
     while (count > 0) {
         const ssize_t n = offset < 0 ? write(fd, data, count) : pwrite(fd, data, count, offset);
         if (n < 0 && errno == EINTR) continue;
@@ -133,13 +67,6 @@ bool WriteFully(int fd, const unsigned char* data, std::size_t count, off_t offs
         count -= static_cast<std::size_t>(n);
     }
     return true;
-}
-
-// The folder part of a path, with its slash: "" for a name in the current
-// folder.
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 unsigned NewFileMode() {
@@ -230,14 +157,119 @@ int FlockRetrying(int fd, int operation) {
 // unlocked there, as other archivers' changes always do.
 bool NoLocks(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS; }
 
-std::uint64_t Seed(unsigned attempt) {
+}  // namespace
+
+// ---- The primitives under the safe-output policy -------------------------------
+
+namespace sys {
+
+std::string LastErrorText() { return errno != 0 ? std::strerror(errno) : std::string(); }
+
+TSystemPath ToSystemPath(const std::string& path) { return path; }
+
+TSystemPath PathBeside(const TSystemPath& target, const std::string& name) {
+    const auto slash = target.rfind('/');
+    return (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + name;
+}
+
+bool ReadFully(THandle file, unsigned char* buffer, int count, std::int64_t offset) {
+    return ReadAll(Fd(file), buffer, static_cast<std::size_t>(count), static_cast<off_t>(offset));
+}
+
+bool WriteFully(THandle file, const unsigned char* data, int count, std::int64_t offset) {
+    return WriteAll(Fd(file), data, static_cast<std::size_t>(count), static_cast<off_t>(offset));
+}
+
+bool CloseFile(THandle file) { return close(Fd(file)) == 0; }
+
+TTarget InspectTarget(const TSystemPath& path, bool followLinks) {
+    TTarget target;
+    target.Resolved = path;
+    target.Mode = NewFileMode();
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        target.Kind = errno == ENOENT ? TTargetKind::tkAbsent : TTargetKind::tkUnknown;
+        return target;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        if (!followLinks) {
+            target.Kind = TTargetKind::tkOther;
+            return target;
+        }
+        char* resolved = realpath(path.c_str(), nullptr);
+        if (!resolved || stat(resolved, &info) != 0) {
+            const int error = errno;
+            std::free(resolved);
+            errno = error;
+            target.Kind = TTargetKind::tkUnknown;
+            return target;
+        }
+        target.Resolved = resolved;
+        std::free(resolved);
+    }
+    target.Kind = S_ISREG(info.st_mode) ? TTargetKind::tkRegular : TTargetKind::tkOther;
+    target.Mode = static_cast<unsigned>(info.st_mode) & 0777u;
+    target.Device = static_cast<std::uint64_t>(info.st_dev);
+    target.FileId = static_cast<std::uint64_t>(info.st_ino);
+    return target;
+}
+
+THandle CreateExclusive(const TSystemPath& path, bool& nameTaken) {
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    nameTaken = fd < 0 && errno == EEXIST;
+    return fd < 0 ? NoHandle : fd;
+}
+
+bool RemoveFile(const TSystemPath& path) { return unlink(path.c_str()) == 0; }
+
+bool SetMode(THandle file, unsigned mode) { return fchmod(Fd(file), static_cast<mode_t>(mode)) == 0; }
+
+bool SetTime(THandle file, std::uint64_t fileTime) {
+    timespec times[2]{};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1] = UnixTimeOf(fileTime);
+    return futimens(Fd(file), times) == 0;
+}
+
+bool FlushToDisk(THandle file) { return fsync(Fd(file)) == 0; }
+
+TMoveResult RenameFile(const TSystemPath& from, const TSystemPath& to, bool replace, bool /*durable*/) {
+    if (replace ? rename(from.c_str(), to.c_str()) == 0 : MoveWithoutReplacing(from, to)) return TMoveResult::mrMoved;
+    return !replace && errno == EEXIST ? TMoveResult::mrExists : TMoveResult::mrFailed;
+}
+
+void InstallCleanup(void (*handler)()) {
+    CleanupHandler = handler;
+    for (const int signal : CleanupSignals) {
+        struct sigaction old {};
+        sigaction(signal, nullptr, &old);
+        // A signal ignored by whoever started us (nohup) stays ignored.
+        if (old.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = CleanUpAndDie;
+        action.sa_flags = SA_RESETHAND;
+        sigfillset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+void BlockCleanup() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : CleanupSignals) sigaddset(&set, signal);
+    pthread_sigmask(SIG_BLOCK, &set, &MaskBeforeBlock);
+}
+
+void UnblockCleanup() { pthread_sigmask(SIG_SETMASK, &MaskBeforeBlock, nullptr); }
+
+std::uint64_t TempSeed(unsigned attempt) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return (static_cast<std::uint64_t>(getpid()) << 40) ^ (static_cast<std::uint64_t>(now.tv_sec) << 20) ^
            static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(attempt) << 56);
 }
 
-}  // namespace
+}  // namespace sys
 
 // ---- TInputFile -------------------------------------------------------------
 
@@ -248,8 +280,6 @@ void TInputFile::Close() {
     if (FHandle >= 0) close(Fd(FHandle));
     FHandle = -1;
 }
-
-bool TInputFile::Open(const std::string& path) { return OpenFile(path, true); }
 
 bool TInputFile::OpenFile(const std::string& path, bool whole) {
     Close();
@@ -319,189 +349,7 @@ bool TInputFile::OpenToChange(const std::string& path, bool whole) {
     }
 }
 
-namespace {
-
-// count bytes at offset of an open file, for both kinds of file; false,
-// reported against path, when they are not all there.
-bool ReadWholeAt(std::intptr_t handle, std::int64_t offset, unsigned char* buffer, int count, const std::string& path) {
-    if (count > 0 && (handle < 0 || offset < 0 ||
-                      !ReadFully(Fd(handle), buffer, static_cast<std::size_t>(count), static_cast<off_t>(offset)))) {
-        ReportSystemError(texts::CannotRead, path);
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-bool TInputFile::Read(unsigned char* buffer, int count) {
-    if (count > 0 && (FHandle < 0 || !ReadFully(Fd(FHandle), buffer, static_cast<std::size_t>(count)))) {
-        ReportSystemError(texts::CannotRead, FPath);
-        return false;
-    }
-    return true;
-}
-
-bool TInputFile::ReadAt(std::int64_t offset, unsigned char* buffer, int count) {
-    return ReadWholeAt(FHandle, offset, buffer, count, FPath);
-}
-
-// ---- TOutputFile ------------------------------------------------------------
-
-TOutputFile::~TOutputFile() { Discard(); }
-
-bool TOutputFile::Create(const std::string& path, TInputFile& input) { return Prepare(path, &input); }
-
-bool TOutputFile::Create(const std::string& path, bool followLinks) {
-    FFollowLinks = followLinks;
-    return Prepare(path, nullptr);
-}
-
-bool TOutputFile::Prepare(const std::string& path, TInputFile* input) {
-    FPath = path;
-    FTargetPath = path;
-    FMode = NewFileMode();
-    struct stat info {};
-    if (lstat(path.c_str(), &info) == 0) {
-        if (S_ISLNK(info.st_mode) && !FFollowLinks) {
-            ReportError(texts::NotRegularFile, path);
-            return false;
-        }
-        if (S_ISLNK(info.st_mode)) {
-            // Written through: the temporary file goes beside the file the
-            // link names, so the rename replaces that file and keeps the link.
-            char* resolved = realpath(path.c_str(), nullptr);
-            if (!resolved || stat(resolved, &info) != 0) {
-                const int error = errno;
-                std::free(resolved);
-                errno = error;
-                ReportSystemError(texts::CannotCreate, path);  // a link to nothing is not followed
-                return false;
-            }
-            FTargetPath = resolved;
-            std::free(resolved);
-        }
-        if (!S_ISREG(info.st_mode)) {
-            ReportError(texts::NotRegularFile, path);
-            return false;
-        }
-        FMode = static_cast<unsigned>(info.st_mode) & 0777u;
-        if (input && static_cast<std::uint64_t>(info.st_dev) == input->Device() &&
-            static_cast<std::uint64_t>(info.st_ino) == input->FileId())
-            FReplacedInput = input;
-    } else if (errno != ENOENT) {
-        ReportSystemError(texts::CannotCreate, path);
-        return false;
-    }
-
-    const std::string folder = FolderOf(FTargetPath);
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        const std::string temp = folder + TempFileName(Seed(attempt));
-        TSignalBlock block;
-        const int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) break;
-        if (!WatchTemp(temp)) {
-            close(fd);
-            unlink(temp.c_str());
-            break;
-        }
-        FHandle = fd;
-        FTempPath = temp;
-        return true;
-    }
-    ReportSystemError(texts::CannotCreate, path);
-    return false;
-}
-
-bool TOutputFile::Write(const unsigned char* data, int count) {
-    if (count > 0 && (FHandle < 0 || !WriteFully(Fd(FHandle), data, static_cast<std::size_t>(count)))) {
-        ReportSystemError(texts::CannotWrite, FPath);
-        return false;
-    }
-    return true;
-}
-
-bool TOutputFile::WriteAt(std::int64_t offset, const unsigned char* data, int count) {
-    if (count > 0 && (FHandle < 0 || offset < 0 ||
-                      !WriteFully(Fd(FHandle), data, static_cast<std::size_t>(count), static_cast<off_t>(offset)))) {
-        ReportSystemError(texts::CannotWrite, FPath);
-        return false;
-    }
-    return true;
-}
-
-bool TOutputFile::ReadAt(std::int64_t offset, unsigned char* buffer, int count) {
-    return ReadWholeAt(FHandle, offset, buffer, count, FPath);
-}
-
-bool TOutputFile::Commit(bool replace, bool durable) {
-    if (FHandle < 0) return false;
-    const int fd = Fd(FHandle);
-    FHandle = -1;
-    bool written = fchmod(fd, static_cast<mode_t>(FMode)) == 0;
-    if (FHasTime) {
-        timespec times[2]{};
-        times[0].tv_nsec = UTIME_OMIT;
-        times[1] = UnixTimeOf(FTime);
-        // A time that cannot be set is said, not fatal: the file itself is whole.
-        if (futimens(fd, times) != 0) ReportSystemError(texts::CannotSetTime, FPath);
-    }
-    written = written && (!durable || fsync(fd) == 0);
-    if (close(fd) != 0 || !written) {
-        ReportSystemError(texts::CannotWrite, FPath);
-        Discard();
-        return false;
-    }
-    // What the target is may have changed since Create: never rename over a
-    // directory, device or link that appeared meanwhile. A replaced input
-    // stays open (and a pack locked) until the rename is done.
-    struct stat info {};
-    const bool replaceable = lstat(FTargetPath.c_str(), &info) == 0 ? S_ISREG(info.st_mode) : errno == ENOENT;
-    if (!replaceable) {
-        ReportError(texts::NotRegularFile, FPath);
-        Discard();
-        return false;
-    }
-    {
-        TSignalBlock block;
-        // Without replace an existing target is kept, whatever appeared since Create.
-        const bool moved = replace ? rename(FTempPath.c_str(), FTargetPath.c_str()) == 0
-                                   : MoveWithoutReplacing(FTempPath, FTargetPath);
-        if (moved) {
-            ForgetTemp(FTempPath);
-            FTempPath.clear();
-            if (FReplacedInput) FReplacedInput->Close();
-            FReplacedInput = nullptr;
-            return true;
-        }
-    }
-    if (!replace && errno == EEXIST) {
-        ReportError(texts::Exists, FPath);
-        Discard();
-        return false;
-    }
-    ReportSystemError(texts::CannotReplace, FPath);
-    Discard();
-    return false;
-}
-
-void TOutputFile::Discard() {
-    if (FHandle >= 0) close(Fd(FHandle));
-    FHandle = -1;
-    if (FTempPath.empty()) return;
-    TSignalBlock block;
-    unlink(FTempPath.c_str());
-    ForgetTemp(FTempPath);
-    FTempPath.clear();
-}
-
 // ---- The rest ----------------------------------------------------------------
-
-void ReportSystemError(const char* what, const std::string& detail) {
-    const int error = errno;
-    ReportError(what, detail + ": " + (error != 0 ? std::strerror(error) : texts::EndedEarly));
-}
 
 void PrepareStandardStreams() { signal(SIGXFSZ, SIG_IGN); }
 

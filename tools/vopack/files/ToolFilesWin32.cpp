@@ -1,8 +1,8 @@
-// ToolFiles on Windows: the wide file functions (paths converted from UTF-8,
-// which the tool's arguments are turned into), MoveFileExW, named mutexes for
-// changes of one pack, and a console control handler that removes an
-// unfinished temporary file on Ctrl+C. The only file of the tool that
-// includes <windows.h>.
+// ToolFiles' system primitives on Windows: the wide file functions (paths
+// converted from UTF-8, which the tool's arguments are turned into),
+// MoveFileExW, named mutexes for changes of one pack, a console control
+// handler for the clean-up of temporary files; and the tool's other calls on
+// the system. The only file of the tool that includes <windows.h>.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -12,7 +12,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "TempName.h"
+#include "SystemFiles.h"
 #include "ToolFiles.h"
 #include "VopackToolTexts.h"
 
@@ -20,47 +20,18 @@ namespace vopacktool {
 
 namespace {
 
-// ---- Removing temporary files on Ctrl+C, Ctrl+Break and closing ------------
+// ---- Clean-up on Ctrl+C, Ctrl+Break and closing ------------------------------
 
-// The pack being written and the compressing threads' scratch files.
-constexpr int TempSlots = 64;
+// The handler runs on a thread of its own: the lock keeps it out while a
+// thread of the run creates, renames or removes a temporary file.
+SRWLOCK CleanupLock = SRWLOCK_INIT;
+void (*CleanupHandler)() = nullptr;
 
-// The handler runs on a thread of its own: the lock keeps it out while the
-// main thread creates, renames or removes a temporary file.
-SRWLOCK TempLock = SRWLOCK_INIT;
-std::wstring TempPaths[TempSlots];
-bool HandlerInstalled = false;
-
-BOOL WINAPI RemoveTemps(DWORD) {
-    AcquireSRWLockExclusive(&TempLock);
-    for (const auto& path : TempPaths)
-        if (!path.empty()) DeleteFileW(path.c_str());
-    ReleaseSRWLockExclusive(&TempLock);
+BOOL WINAPI CleanUp(DWORD) {
+    AcquireSRWLockExclusive(&CleanupLock);
+    CleanupHandler();
+    ReleaseSRWLockExclusive(&CleanupLock);
     return FALSE;  // on to the default handler, which ends the process
-}
-
-class TTempLock {
-public:
-    TTempLock() { AcquireSRWLockExclusive(&TempLock); }
-    ~TTempLock() { ReleaseSRWLockExclusive(&TempLock); }
-    TTempLock(const TTempLock&) = delete;
-    TTempLock& operator=(const TTempLock&) = delete;
-};
-
-// Under the lock: false when no slot is free.
-bool WatchTemp(const std::wstring& path) {
-    if (!HandlerInstalled) HandlerInstalled = SetConsoleCtrlHandler(RemoveTemps, TRUE) != 0;
-    for (auto& slot : TempPaths) {
-        if (!slot.empty()) continue;
-        slot = path;
-        return true;
-    }
-    return false;
-}
-
-void ForgetTemp(const std::wstring& path) {
-    for (auto& slot : TempPaths)
-        if (slot == path) slot.clear();
 }
 
 // ---- Paths ----------------------------------------------------------------
@@ -74,43 +45,6 @@ OVERLAPPED At(std::int64_t offset) {
     return at;
 }
 
-// Reads count bytes at offset, all of them. False when they are not there,
-// with the system's error (none for the end of the file) left to report.
-bool ReadWholeAt(std::intptr_t handle, std::int64_t offset, unsigned char* buffer, int count) {
-    while (count > 0) {
-        OVERLAPPED at = At(offset);
-        DWORD got = 0;
-        if (handle == -1 || offset < 0 || !ReadFile(Handle(handle), buffer, static_cast<DWORD>(count), &got, &at) ||
-            got == 0) {
-            if (got == 0 && GetLastError() == ERROR_HANDLE_EOF) SetLastError(ERROR_SUCCESS);
-            return false;
-        }
-        buffer += got;
-        offset += got;
-        count -= static_cast<int>(got);
-    }
-    return true;
-}
-
-// Writes count bytes at offset (at the file's position when offset is
-// null), all of them. False, with the system's error (a disk full when the
-// system gives none) left to report.
-bool WriteWhole(std::intptr_t handle, const std::int64_t* offset, const unsigned char* data, int count) {
-    std::int64_t position = offset ? *offset : 0;
-    while (count > 0) {
-        OVERLAPPED at = At(position);
-        DWORD put = 0;
-        if (handle == -1 || position < 0 ||
-            !WriteFile(Handle(handle), data, static_cast<DWORD>(count), &put, offset ? &at : nullptr) || put == 0) {
-            if (put == 0 && GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_DISK_FULL);
-            return false;
-        }
-        data += put;
-        position += put;
-        count -= static_cast<int>(put);
-    }
-    return true;
-}
 std::intptr_t Stored(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
 
 std::wstring WideFromUtf8(const std::string& text) {
@@ -151,32 +85,24 @@ std::wstring SystemPath(const std::string& path) {
     return L"\\\\?\\" + full;
 }
 
-// The folder part of a path, with its separator.
-std::wstring FolderOf(const std::wstring& path) {
-    const auto separator = path.find_last_of(L"\\/");
-    if (separator != std::wstring::npos) return path.substr(0, separator + 1);
-    if (path.size() >= 2 && path[1] == L':') return path.substr(0, 2);
-    return {};
-}
-
-enum class TTarget { Absent, Regular, Other, Unknown };
+enum class TFileKind { fkAbsent, fkRegular, fkOther, fkUnknown };
 
 // What a path names, without following a reparse point unless followLinks.
-TTarget InspectTarget(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info, bool followLinks = false) {
+TFileKind InspectFile(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info, bool followLinks = false) {
     const HANDLE handle =
         CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND ? TTarget::Absent : TTarget::Unknown;
+        return error == ERROR_FILE_NOT_FOUND ? TFileKind::fkAbsent : TFileKind::fkUnknown;
     }
     const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
     const bool known = GetFileInformationByHandle(handle, &info) != 0;
     CloseHandle(handle);
-    if (!disk) return TTarget::Other;
-    if (!known) return TTarget::Unknown;
-    return info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT) ? TTarget::Other
-                                                                                             : TTarget::Regular;
+    if (!disk) return TFileKind::fkOther;
+    if (!known) return TFileKind::fkUnknown;
+    return info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT) ? TFileKind::fkOther
+                                                                                             : TFileKind::fkRegular;
 }
 
 std::uint64_t FileIdOf(const BY_HANDLE_FILE_INFORMATION& info) {
@@ -237,14 +163,143 @@ bool MayWrite(const std::wstring& path) {
     return true;
 }
 
-std::uint64_t Seed(unsigned attempt) {
+}  // namespace
+
+// ---- The primitives under the safe-output policy -------------------------------
+
+namespace sys {
+
+std::string LastErrorText() {
+    const DWORD error = GetLastError();
+    std::string reason;
+    wchar_t* text = nullptr;
+    if (error != ERROR_SUCCESS &&
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr) != 0) {
+        reason = Utf8FromWide(text);
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.'))
+            reason.pop_back();
+    }
+    if (text) LocalFree(text);
+    return reason;
+}
+
+TSystemPath ToSystemPath(const std::string& path) { return SystemPath(path); }
+
+TSystemPath PathBeside(const TSystemPath& target, const std::string& name) {
+    std::wstring folder;
+    const auto separator = target.find_last_of(L"\\/");
+    if (separator != std::wstring::npos)
+        folder = target.substr(0, separator + 1);
+    else if (target.size() >= 2 && target[1] == L':')
+        folder = target.substr(0, 2);
+    return folder + std::wstring(name.begin(), name.end());
+}
+
+bool ReadFully(THandle file, unsigned char* buffer, int count, std::int64_t offset) {
+    while (count > 0) {
+        OVERLAPPED at = At(offset);
+        DWORD got = 0;
+        if (!ReadFile(Handle(file), buffer, static_cast<DWORD>(count), &got, offset >= 0 ? &at : nullptr) || got == 0) {
+            if (got == 0 && (GetLastError() == ERROR_HANDLE_EOF || GetLastError() == ERROR_SUCCESS))
+                SetLastError(ERROR_SUCCESS);  // the file ended early
+            return false;
+        }
+        buffer += got;
+        if (offset >= 0) offset += got;
+        count -= static_cast<int>(got);
+    }
+    return true;
+}
+
+bool WriteFully(THandle file, const unsigned char* data, int count, std::int64_t offset) {
+    while (count > 0) {
+        OVERLAPPED at = At(offset);
+        DWORD put = 0;
+        if (!WriteFile(Handle(file), data, static_cast<DWORD>(count), &put, offset >= 0 ? &at : nullptr) || put == 0) {
+            if (put == 0 && GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_DISK_FULL);
+            return false;
+        }
+        data += put;
+        if (offset >= 0) offset += put;
+        count -= static_cast<int>(put);
+    }
+    return true;
+}
+
+bool CloseFile(THandle file) { return CloseHandle(Handle(file)) != 0; }
+
+// Links (reparse points) are never written through: they are tkOther
+// whatever followLinks says.
+TTarget InspectTarget(const TSystemPath& path, bool /*followLinks*/) {
+    TTarget target;
+    target.Resolved = path;
+    BY_HANDLE_FILE_INFORMATION info{};
+    switch (InspectFile(path, info)) {
+        case TFileKind::fkAbsent: target.Kind = TTargetKind::tkAbsent; break;
+        case TFileKind::fkRegular: target.Kind = TTargetKind::tkRegular; break;
+        case TFileKind::fkOther: target.Kind = TTargetKind::tkOther; break;
+        case TFileKind::fkUnknown: target.Kind = TTargetKind::tkUnknown; break;
+    }
+    target.Device = info.dwVolumeSerialNumber;
+    target.FileId = FileIdOf(info);
+    return target;
+}
+
+THandle CreateExclusive(const TSystemPath& path, bool& nameTaken) {
+    // Shared for deletion so that the clean-up can remove it while this
+    // handle is still open.
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = GetLastError();
+    nameTaken = handle == INVALID_HANDLE_VALUE && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
+    return handle == INVALID_HANDLE_VALUE ? NoHandle : Stored(handle);
+}
+
+bool RemoveFile(const TSystemPath& path) { return DeleteFileW(path.c_str()) != 0; }
+
+bool SetMode(THandle /*file*/, unsigned /*mode*/) { return true; }
+
+bool SetTime(THandle file, std::uint64_t fileTime) {
+    // 0 would leave the time as it is and values from 2^63 up are refused:
+    // a hostile time is held to the nearest end of the range between.
+    const std::uint64_t held = std::clamp<std::uint64_t>(fileTime, 1, MaxFileTime);
+    const FILETIME time{static_cast<DWORD>(held), static_cast<DWORD>(held >> 32)};
+    return SetFileTime(Handle(file), nullptr, nullptr, &time) != 0;
+}
+
+bool FlushToDisk(THandle file) { return FlushFileBuffers(Handle(file)) != 0; }
+
+TMoveResult RenameFile(const TSystemPath& from, const TSystemPath& to, bool replace, bool durable) {
+    // Another run replacing the same target at this moment holds it briefly.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const DWORD flags = (replace ? MOVEFILE_REPLACE_EXISTING : 0) | (durable ? MOVEFILE_WRITE_THROUGH : 0);
+        if (MoveFileExW(from.c_str(), to.c_str(), flags)) return TMoveResult::mrMoved;
+        const DWORD error = GetLastError();
+        if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) return TMoveResult::mrExists;
+        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) break;
+        Sleep(50);
+        SetLastError(error);
+    }
+    return TMoveResult::mrFailed;
+}
+
+void InstallCleanup(void (*handler)()) {
+    CleanupHandler = handler;
+    SetConsoleCtrlHandler(CleanUp, TRUE);
+}
+
+void BlockCleanup() { AcquireSRWLockExclusive(&CleanupLock); }
+void UnblockCleanup() { ReleaseSRWLockExclusive(&CleanupLock); }
+
+std::uint64_t TempSeed(unsigned attempt) {
     LARGE_INTEGER counter{};
     QueryPerformanceCounter(&counter);
     return (static_cast<std::uint64_t>(GetCurrentProcessId()) << 40) ^ GetTickCount64() ^
            static_cast<std::uint64_t>(counter.QuadPart) ^ (static_cast<std::uint64_t>(attempt) << 56);
 }
 
-}  // namespace
+}  // namespace sys
 
 // ---- TInputFile -------------------------------------------------------------
 
@@ -259,8 +314,6 @@ void TInputFile::Close() {
     }
     FLock = -1;
 }
-
-bool TInputFile::Open(const std::string& path) { return OpenFile(path, true); }
 
 bool TInputFile::OpenToChange(const std::string& path, bool whole) {
     Close();
@@ -324,186 +377,7 @@ bool TInputFile::OpenFile(const std::string& path, bool whole) {
     return true;
 }
 
-bool TInputFile::Read(unsigned char* buffer, int count) {
-    while (count > 0) {
-        DWORD got = 0;
-        if (FHandle == -1 || !ReadFile(Handle(FHandle), buffer, static_cast<DWORD>(count), &got, nullptr) || got == 0) {
-            if (got == 0) SetLastError(ERROR_SUCCESS);
-            ReportSystemError(texts::CannotRead, FPath);
-            return false;
-        }
-        buffer += got;
-        count -= static_cast<int>(got);
-    }
-    return true;
-}
-
-bool TInputFile::ReadAt(std::int64_t offset, unsigned char* buffer, int count) {
-    if (ReadWholeAt(FHandle, offset, buffer, count)) return true;
-    ReportSystemError(texts::CannotRead, FPath);
-    return false;
-}
-
-// ---- TOutputFile ------------------------------------------------------------
-
-TOutputFile::~TOutputFile() { Discard(); }
-
-bool TOutputFile::Create(const std::string& path, TInputFile& input) { return Prepare(path, &input); }
-
-// Links (reparse points) are never written through here: they count as
-// "not a regular file" whatever followLinks says.
-bool TOutputFile::Create(const std::string& path, bool followLinks) {
-    FFollowLinks = followLinks;
-    return Prepare(path, nullptr);
-}
-
-bool TOutputFile::Prepare(const std::string& path, TInputFile* input) {
-    FPath = path;
-    FTargetPath = SystemPath(path);
-    BY_HANDLE_FILE_INFORMATION info{};
-    const TTarget target = FTargetPath.empty() ? TTarget::Unknown : InspectTarget(FTargetPath, info);
-    if (target == TTarget::Other) {
-        ReportError(texts::NotRegularFile, path);
-        return false;
-    }
-    if (target == TTarget::Unknown) {
-        ReportError(texts::CannotCreate, path);
-        return false;
-    }
-    if (input && target == TTarget::Regular && info.dwVolumeSerialNumber == input->Device() &&
-        FileIdOf(info) == input->FileId())
-        FReplacedInput = input;
-
-    const std::wstring folder = FolderOf(FTargetPath);
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = TempFileName(Seed(attempt));
-        const std::wstring temp = folder + std::wstring(name.begin(), name.end());
-        TTempLock lock;
-        // Shared for deletion so that the control handler can remove it
-        // while this handle is still open.
-        const HANDLE handle = CreateFileW(temp.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
-                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
-            break;
-        }
-        if (!WatchTemp(temp)) {
-            CloseHandle(handle);
-            DeleteFileW(temp.c_str());
-            break;
-        }
-        FHandle = Stored(handle);
-        FTempPath = temp;
-        return true;
-    }
-    ReportSystemError(texts::CannotCreate, path);
-    return false;
-}
-
-bool TOutputFile::Write(const unsigned char* data, int count) {
-    if (WriteWhole(FHandle, nullptr, data, count)) return true;
-    ReportSystemError(texts::CannotWrite, FPath);
-    return false;
-}
-
-bool TOutputFile::WriteAt(std::int64_t offset, const unsigned char* data, int count) {
-    if (WriteWhole(FHandle, &offset, data, count)) return true;
-    ReportSystemError(texts::CannotWrite, FPath);
-    return false;
-}
-
-bool TOutputFile::ReadAt(std::int64_t offset, unsigned char* buffer, int count) {
-    if (ReadWholeAt(FHandle, offset, buffer, count)) return true;
-    ReportSystemError(texts::CannotRead, FPath);
-    return false;
-}
-
-bool TOutputFile::Commit(bool replace, bool durable) {
-    if (FHandle == -1) return false;
-    const HANDLE handle = Handle(FHandle);
-    FHandle = -1;
-    bool flushed = true;
-    if (FHasTime) {
-        // 0 would leave the time as it is and values from 2^63 up are refused:
-        // a hostile time is held to the nearest end of the range between.
-        const std::uint64_t held = std::clamp<std::uint64_t>(FTime, 1, MaxFileTime);
-        FILETIME time{static_cast<DWORD>(held), static_cast<DWORD>(held >> 32)};
-        if (!SetFileTime(handle, nullptr, nullptr, &time)) ReportSystemError(texts::CannotSetTime, FPath);
-    }
-    flushed = flushed && (!durable || FlushFileBuffers(handle) != 0);
-    if (!CloseHandle(handle) || !flushed) {
-        ReportSystemError(texts::CannotWrite, FPath);
-        Discard();
-        return false;
-    }
-    // Windows renames over no open file: the replaced input is closed now,
-    // its change lock (if any) kept until the rename is done.
-    if (FReplacedInput && FReplacedInput->FHandle != -1) {
-        CloseHandle(Handle(FReplacedInput->FHandle));
-        FReplacedInput->FHandle = -1;
-    }
-    // What the target is may have changed since Create.
-    BY_HANDLE_FILE_INFORMATION info{};
-    const TTarget target = InspectTarget(FTargetPath, info);
-    if (target != TTarget::Absent && target != TTarget::Regular) {
-        ReportError(texts::NotRegularFile, FPath);
-        Discard();
-        return false;
-    }
-    // Another run replacing the same target at this moment holds it briefly.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        {
-            TTempLock lock;
-            const DWORD flags = (replace ? MOVEFILE_REPLACE_EXISTING : 0) | (durable ? MOVEFILE_WRITE_THROUGH : 0);
-            if (MoveFileExW(FTempPath.c_str(), FTargetPath.c_str(), flags)) {
-                ForgetTemp(FTempPath);
-                FTempPath.clear();
-                if (FReplacedInput) FReplacedInput->Close();
-                FReplacedInput = nullptr;
-                return true;
-            }
-        }
-        const DWORD error = GetLastError();
-        if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
-            ReportError(texts::Exists, FPath);
-            Discard();
-            return false;
-        }
-        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) break;
-        Sleep(50);
-    }
-    ReportSystemError(texts::CannotReplace, FPath);
-    Discard();
-    return false;
-}
-
-void TOutputFile::Discard() {
-    if (FHandle != -1) CloseHandle(Handle(FHandle));
-    FHandle = -1;
-    if (FTempPath.empty()) return;
-    TTempLock lock;
-    DeleteFileW(FTempPath.c_str());
-    ForgetTemp(FTempPath);
-    FTempPath.clear();
-}
-
 // ---- The rest ----------------------------------------------------------------
-
-void ReportSystemError(const char* what, const std::string& detail) {
-    const DWORD error = GetLastError();
-    std::string reason = texts::EndedEarly;
-    wchar_t* text = nullptr;
-    if (error != ERROR_SUCCESS &&
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr) != 0) {
-        reason = Utf8FromWide(text);
-        while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.'))
-            reason.pop_back();
-    }
-    if (text) LocalFree(text);
-    ReportError(what, detail + ": " + reason);
-}
 
 void PrepareStandardStreams() {
     SetConsoleOutputCP(CP_UTF8);
@@ -533,15 +407,15 @@ int TerminalColumns() {
 TPathKind InspectPath(const std::string& path, bool followLinks) {
     const std::wstring wide = SystemPath(path);
     BY_HANDLE_FILE_INFORMATION info{};
-    const TTarget target = wide.empty() ? TTarget::Unknown : InspectTarget(wide, info, followLinks);
+    const TFileKind target = wide.empty() ? TFileKind::fkUnknown : InspectFile(wide, info, followLinks);
     // A link to nothing is in the way all the same.
-    if (followLinks && target == TTarget::Absent && InspectTarget(wide, info) != TTarget::Absent)
+    if (followLinks && target == TFileKind::fkAbsent && InspectFile(wide, info) != TFileKind::fkAbsent)
         return TPathKind::pkOther;
     switch (target) {
-        case TTarget::Absent: return TPathKind::pkAbsent;
-        case TTarget::Regular: return TPathKind::pkRegular;
-        case TTarget::Unknown: return TPathKind::pkUnknown;
-        case TTarget::Other: break;
+        case TFileKind::fkAbsent: return TPathKind::pkAbsent;
+        case TFileKind::fkRegular: return TPathKind::pkRegular;
+        case TFileKind::fkUnknown: return TPathKind::pkUnknown;
+        case TFileKind::fkOther: break;
     }
     return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
                ? TPathKind::pkFolder

@@ -1,0 +1,81 @@
+// The system primitives under ToolFiles.cpp's safe-output policy: each a thin
+// wrapper of one or two system calls, written once per system
+// (ToolFilesPosix.cpp, ToolFilesWin32.cpp). None of them reports: a failure
+// leaves the system's error for the policy to report, read by LastErrorText.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ToolFiles.h"
+
+namespace vopacktool::sys {
+
+using THandle = std::intptr_t;
+inline constexpr THandle NoHandle = -1;
+
+// The system's reason for the last failed call; empty when it left none (a
+// file that ended early).
+std::string LastErrorText();
+
+// The user's path (UTF-8) as the system takes it; empty when it cannot be.
+TSystemPath ToSystemPath(const std::string& path);
+// The name of a temporary file beside target: its folder and name.
+TSystemPath PathBeside(const TSystemPath& target, const std::string& name);
+
+// Exactly count bytes at offset (at the file's position when offset < 0).
+// An end of file leaves no error.
+bool ReadFully(THandle file, unsigned char* buffer, int count, std::int64_t offset);
+bool WriteFully(THandle file, const unsigned char* data, int count, std::int64_t offset);
+bool CloseFile(THandle file);
+
+// What an output's target is. With followLinks a symbolic link is taken as
+// the file it names, whose path goes to Resolved; a link to nothing is
+// tkUnknown, with the system's error.
+enum class TTargetKind { tkAbsent, tkRegular, tkOther, tkUnknown };
+struct TTarget {
+    TTargetKind Kind = TTargetKind::tkUnknown;
+    TSystemPath Resolved;  // the path to replace (a link's target, else the path itself)
+    std::uint64_t Device = 0;
+    std::uint64_t FileId = 0;
+    unsigned Mode = 0;  // POSIX permission bits a new or replaced file gets
+};
+TTarget InspectTarget(const TSystemPath& path, bool followLinks);
+
+// A new file created exclusively (owner only until Commit), readable and
+// writable; NoHandle when the name is taken (nameTaken) or on failure.
+THandle CreateExclusive(const TSystemPath& path, bool& nameTaken);
+bool RemoveFile(const TSystemPath& path);
+
+// What Commit does to the finished temporary file before it closes it.
+bool SetMode(THandle file, unsigned mode);
+bool SetTime(THandle file, std::uint64_t fileTime);
+bool FlushToDisk(THandle file);
+
+// Windows renames over no open file: an input the output replaces is closed
+// before the rename (its change lock kept until after).
+#ifdef _WIN32
+inline constexpr bool RenameNeedsTargetClosed = true;
+#else
+inline constexpr bool RenameNeedsTargetClosed = false;
+#endif
+
+enum class TMoveResult { mrMoved, mrExists, mrFailed };
+// Gives from the name to; without replace an existing to, even one that
+// appeared a moment ago, is kept (mrExists). durable: the rename itself
+// reaches the disk before it returns, where the system can say so.
+TMoveResult RenameFile(const TSystemPath& from, const TSystemPath& to, bool replace, bool durable);
+
+// The clean-up of temporary files when the user interrupts the run.
+// InstallCleanup makes handler run on SIGINT, SIGTERM and SIGHUP (on
+// Windows, Ctrl+C, Ctrl+Break and closing the console), then ends the process
+// as the signal would have. Between BlockCleanup and UnblockCleanup (on the
+// same thread, never nested) the handler does not run.
+void InstallCleanup(void (*handler)());
+void BlockCleanup();
+void UnblockCleanup();
+
+// Different for each call: the process, the clock and attempt mixed.
+std::uint64_t TempSeed(unsigned attempt);
+
+}  // namespace vopacktool::sys
