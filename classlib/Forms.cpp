@@ -78,6 +78,11 @@ TMessageBoxBackend* TApplication::SetMessageBoxBackend(TMessageBoxBackend* backe
     return previous;
 }
 
+TMessageBoxCapture::TMessageBoxCapture(std::vector<int> answers)
+    : FBoxes(std::move(answers)), FPrevious(Application->SetMessageBoxBackend(&FBoxes)) {}
+
+TMessageBoxCapture::~TMessageBoxCapture() { Application->SetMessageBoxBackend(FPrevious); }
+
 TMessageBoxBackend& TApplication::MessageBoxBackend() const {
     if (FBackend) return *FBackend;
 #if defined(_WIN32)

@@ -108,3 +108,24 @@ public:
     operator TApplication*() const { return &TheApplication(); }  // NOLINT: a pointer as in the class library
 };
 inline constexpr TApplicationHandle Application{};
+
+// While one lives, the application's message boxes are captured instead of
+// shown: each is recorded and answered from answers, then by its default
+// button. For a program that says what went wrong in its own words (or a
+// test that checks the boxes); the back end found is put back at the end,
+// so captures nest.
+class CLASSLIB_API TMessageBoxCapture {
+public:
+    explicit TMessageBoxCapture(std::vector<int> answers = {});
+    ~TMessageBoxCapture();
+    TMessageBoxCapture(const TMessageBoxCapture&) = delete;
+    TMessageBoxCapture& operator=(const TMessageBoxCapture&) = delete;
+
+    const std::vector<TScriptedMessageBoxes::Box>& Boxes() const { return FBoxes.Boxes(); }
+    TScriptedMessageBoxes& Script() { return FBoxes; }
+    void Clear() { FBoxes.Clear(); }
+
+private:
+    TScriptedMessageBoxes FBoxes;
+    TMessageBoxBackend* FPrevious;
+};

@@ -124,9 +124,7 @@ struct TSourcePack {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static TScriptedMessageBoxes boxes;
-    static TMessageBoxBackend* previous = Application->SetMessageBoxBackend(&boxes);
-    (void)previous;
+    static TMessageBoxCapture boxes;
     static TSourcePack source;
     boxes.Clear();
 

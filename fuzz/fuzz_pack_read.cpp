@@ -41,9 +41,7 @@ void ReadMember(TVoPack& pack, const char* name, bool expand) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static TScriptedMessageBoxes boxes;
-    static TMessageBoxBackend* previous = Application->SetMessageBoxBackend(&boxes);
-    (void)previous;
+    static TMessageBoxCapture boxes;
     boxes.Clear();
     if (size < 1) return 0;
     TMemoryStream stream;

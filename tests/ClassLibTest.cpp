@@ -845,18 +845,11 @@ TEST(MessageBoxTest, ConsoleBoxesWriteUtf8) {
 
 // ---------------------------------------------------------------- application
 
-// Installs a scripted back end on the global application for one test.
+// Captures the global application's boxes for one test.
 class ApplicationTest : public ::testing::Test {
 protected:
-    void SetUp() override { FPrevious = Application->SetMessageBoxBackend(&Boxes); }
-    void TearDown() override {
-        Application->SetMessageBoxBackend(FPrevious);
-        SetApplicationGui(nullptr);
-    }
-    TScriptedMessageBoxes Boxes{{plat::IDCANCEL}};
-
-private:
-    TMessageBoxBackend* FPrevious = nullptr;
+    void TearDown() override { SetApplicationGui(nullptr); }
+    TMessageBoxCapture Boxes{{plat::IDCANCEL}};
 };
 
 TEST_F(ApplicationTest, MessageBoxesGoThroughTheBackEnd) {
@@ -871,9 +864,21 @@ TEST_F(ApplicationTest, MessageBoxesGoThroughTheBackEnd) {
     EXPECT_EQ(Boxes.Boxes()[1].Text, AnsiString("\x83\x5C failed"));
     EXPECT_EQ(Boxes.Boxes()[1].Caption, AnsiString("Kavrenta Test"));
     EXPECT_EQ(Boxes.Boxes()[1].Flags, int(plat::MB_OK | plat::MB_ICONSTOP));
-    EXPECT_EQ(&Application->MessageBoxBackend(), &Boxes);
+    EXPECT_EQ(&Application->MessageBoxBackend(), &Boxes.Script());
     TApplication* pointer = Application;
     EXPECT_EQ(pointer, &TheApplication());
+}
+
+TEST_F(ApplicationTest, CapturesNestAndPutBackWhatTheyFound) {
+    {
+        TMessageBoxCapture inner({plat::IDYES});
+        EXPECT_EQ(Application->MessageBox("inner", "c", 0x4), plat::IDYES);
+        EXPECT_EQ(inner.Boxes().size(), 1u);
+    }
+    EXPECT_EQ(&Application->MessageBoxBackend(), &Boxes.Script());
+    EXPECT_EQ(Application->MessageBox("outer", "c", 0x101), plat::IDCANCEL);
+    ASSERT_EQ(Boxes.Boxes().size(), 1u);
+    EXPECT_EQ(Boxes.Boxes()[0].Text, AnsiString("outer"));
 }
 
 TEST_F(ApplicationTest, CreateFormMakesTheFirstFormMain) {

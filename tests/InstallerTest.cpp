@@ -161,16 +161,16 @@ protected:
     }
     void TearDown() override {
         Form.reset();
-        Application->SetMessageBoxBackend(Previous);
+        Capture.reset();
         std::error_code ignored;
         fs::remove_all(Root, ignored);
     }
 
     // Installs the scripted boxes with their answers.
     TScriptedMessageBoxes& Answer(std::vector<int> answers) {
-        Boxes = std::make_unique<TScriptedMessageBoxes>(std::move(answers));
-        Previous = Application->SetMessageBoxBackend(Boxes.get());
-        return *Boxes;
+        Capture.reset();
+        Capture.emplace(std::move(answers));
+        return Capture->Script();
     }
 
     fs::path Source() const { return Root / "src"; }
@@ -179,8 +179,7 @@ protected:
 
     fs::path Root;
     std::unique_ptr<TTestMainForm> Form;
-    std::unique_ptr<TScriptedMessageBoxes> Boxes;
-    TMessageBoxBackend* Previous = nullptr;
+    std::optional<TMessageBoxCapture> Capture;
     int Closed = 0;
 };
 
@@ -417,7 +416,6 @@ TEST_F(InstallerTest, InstallFileCases) {
             EXPECT_EQ(ReadAll(dest), c.Copied ? "new bytes" : "old bytes");
         else
             EXPECT_EQ(ReadAll(dest), "new bytes");
-        Application->SetMessageBoxBackend(Previous);
     }
 }
 
@@ -447,7 +445,6 @@ TEST_F(InstallerTest, BoxesNameTheFilePartOfTheSource) {
         TScriptedMessageBoxes& boxes = Answer({});
         EXPECT_FALSE(Form->InstallFile(c.Source, PathText(System() / "X")));
         ExpectBoxes(boxes, {SourceMissing(c.Name)});
-        Application->SetMessageBoxBackend(Previous);
     }
 }
 
@@ -551,7 +548,6 @@ TEST_F(InstallerTest, OkBuildsPathsAndFoldsResults) {
             EXPECT_EQ(Hex(Form->Calls[i].second), Hex(AnsiString(c.SystemPrefix) + names[i]));
         }
         ExpectBoxes(boxes, {c.AllGood ? AllInstalled() : SomeNotInstalled()});
-        Application->SetMessageBoxBackend(Previous);
     }
 }
 
@@ -578,7 +574,6 @@ TEST_F(InstallerTest, UnreadableDirectoryInstallsNothing) {
         EXPECT_TRUE(Form->Calls.empty());
         EXPECT_FALSE(fs::exists(System() / "VCL35.BPL"));
         EXPECT_EQ(Closed, 1);
-        Application->SetMessageBoxBackend(Previous);
     }
 }
 

@@ -81,18 +81,7 @@ const ShellTextCase kShellTexts[] = {
 };
 
 // Routes the application's message boxes to a script for one test.
-class ScopedScriptedBoxes {
-public:
-    ScopedScriptedBoxes() : FPrevious(Application->SetMessageBoxBackend(&FBoxes)) {}
-    ~ScopedScriptedBoxes() { Application->SetMessageBoxBackend(FPrevious); }
-    ScopedScriptedBoxes(const ScopedScriptedBoxes&) = delete;
-    ScopedScriptedBoxes& operator=(const ScopedScriptedBoxes&) = delete;
-    const std::vector<TScriptedMessageBoxes::Box>& Boxes() const { return FBoxes.Boxes(); }
-
-private:
-    TScriptedMessageBoxes FBoxes;
-    TMessageBoxBackend* FPrevious;
-};
+using ScopedScriptedBoxes = TMessageBoxCapture;
 
 // Stands in for the shell: records each call and answers a set result.
 struct FakeShell {

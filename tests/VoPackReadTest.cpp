@@ -45,19 +45,12 @@ Bytes Counting(int n) {
 }
 
 // Records every box shown while it lives.
-class TBoxRecorder {
+class TBoxRecorder : public TMessageBoxCapture {
 public:
-    TBoxRecorder() : FPrevious(Application->SetMessageBoxBackend(&FBoxes)) {}
-    ~TBoxRecorder() { Application->SetMessageBoxBackend(FPrevious); }
-    const std::vector<TScriptedMessageBoxes::Box>& Boxes() const { return FBoxes.Boxes(); }
     bool OneDamageBox() const {
         return Boxes().size() == 1 && Boxes()[0].Text == AnsiString(DamageText) &&
                Boxes()[0].Caption == AnsiString(DamageCaption) && Boxes()[0].Flags == 0x10;
     }
-
-private:
-    TScriptedMessageBoxes FBoxes;
-    TMessageBoxBackend* FPrevious;
 };
 
 // A pack held in memory and opened as a stream pack.

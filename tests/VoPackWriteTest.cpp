@@ -55,16 +55,7 @@ TMemoryStream* MemoryOf(const Bytes& bytes) {
 }
 
 // Records every box shown while it lives.
-class TBoxRecorder {
-public:
-    TBoxRecorder() : FPrevious(Application->SetMessageBoxBackend(&FBoxes)) {}
-    ~TBoxRecorder() { Application->SetMessageBoxBackend(FPrevious); }
-    const std::vector<TScriptedMessageBoxes::Box>& Boxes() const { return FBoxes.Boxes(); }
-
-private:
-    TScriptedMessageBoxes FBoxes;
-    TMessageBoxBackend* FPrevious;
-};
+using TBoxRecorder = TMessageBoxCapture;
 
 // Every test runs in a directory of its own: AddFile makes its temporary
 // files in the current directory.

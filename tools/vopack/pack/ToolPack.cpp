@@ -72,15 +72,9 @@ std::string IsoTime(std::uint64_t fileTime) {
     return text.data();
 }
 
-TPackReader::TPackReader(TProgress& progress) : FProgress(progress) {
-    // Boxes are collected, not shown: the tool says what went wrong itself.
-    FOldBoxes = Application->SetMessageBoxBackend(&FBoxes);
-}
+TPackReader::TPackReader(TProgress& progress) : FProgress(progress) {}
 
-TPackReader::~TPackReader() {
-    FPack.reset();
-    Application->SetMessageBoxBackend(FOldBoxes);
-}
+TPackReader::~TPackReader() = default;
 
 bool TPackReader::Open(const std::string& path, TCrcMode mode) {
     FPath = path;

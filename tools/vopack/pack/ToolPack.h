@@ -13,7 +13,7 @@
 
 #include "ToolFiles.h"
 #include "ToolProgress.h"
-#include "classlib/MessageBoxes.h"
+#include "classlib/Forms.h"
 #include "vopack/Vopack.h"
 #include "vopack/internal/pack/PackLayout.h"
 
@@ -89,11 +89,12 @@ private:
     void ReadCatalogue();
     TProgress& FProgress;
     std::string FPath;
+    // Boxes are collected, not shown: the tool says what went wrong itself.
+    // Declared before the pack, so that it outlives it.
+    TMessageBoxCapture FBoxes;
     TInputFile FFile;
     std::unique_ptr<TStream> FStream;
     std::unique_ptr<TVoPack> FPack;
-    TScriptedMessageBoxes FBoxes;
-    TMessageBoxBackend* FOldBoxes = nullptr;
     bool FCrcFailed = false;
     int FCount = 0;
     std::vector<vopack::internal::TLayoutFault> FLayout;  // one per entry

@@ -50,15 +50,12 @@ private:
 
 }  // namespace
 
-TPackWriter::TPackWriter(TProgress& progress) : FProgress(progress) {
-    FOldBoxes = Application->SetMessageBoxBackend(&FBoxes);
-}
+TPackWriter::TPackWriter(TProgress& progress) : FProgress(progress) {}
 
 TPackWriter::~TPackWriter() {
     // Not finished: the pack is closed and its temporary file goes with FFile.
     if (FPack) FPack->EndPack();
     FPack.reset();
-    Application->SetMessageBoxBackend(FOldBoxes);
 }
 
 bool TPackWriter::Create(const std::string& path, bool force) {

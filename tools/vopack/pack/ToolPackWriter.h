@@ -15,7 +15,7 @@
 #include "ToolFiles.h"
 #include "ToolProgress.h"
 #include "ToolStreams.h"
-#include "classlib/MessageBoxes.h"
+#include "classlib/Forms.h"
 #include "vopack/Vopack.h"
 
 namespace vopacktool {
@@ -87,12 +87,13 @@ private:
     void Track(std::int64_t size);
     TProgress& FProgress;
     std::string FPath;
+    // The unit's boxes are collected, not shown: the tool says what went
+    // wrong itself. Declared before the pack, so that it outlives it.
+    TMessageBoxCapture FBoxes;
     TInputFile FOld;  // the pack being replaced, open and locked until the rename is done
     TOutputFile FFile;
     std::unique_ptr<TOutputStream> FStream;
     std::unique_ptr<TVoPack> FPack;
-    TScriptedMessageBoxes FBoxes;
-    TMessageBoxBackend* FOldBoxes = nullptr;
     std::int64_t FDone = 0;
     // Whether the rename may replace a file: not for a new pack without
     // force, so that a pack another run made meanwhile is kept.
