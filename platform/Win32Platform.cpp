@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "platform/GlobalMemoryFaults.h"
+#include "platform/internal/AllocFaultHook.h"
 #include "platform/PlatformApi.h"
 
 namespace plat {

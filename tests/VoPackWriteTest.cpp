@@ -12,8 +12,8 @@
 
 #include "classlib/Forms.h"
 #include "classlib/MessageBoxes.h"
-#include "platform/GlobalMemoryFaults.h"
 #include "tests/support/FailingStream.h"
+#include "tests/support/GlobalMemoryFaults.h"
 #include "tests/support/PackBuilder.h"
 #include "vopack/VoPackComponent.h"
 
@@ -873,10 +873,10 @@ TEST_F(VoPackWrite, GlobalMemoryFailingOnTheKthCallFailsTheAdditionAndLosesNothi
             pack.SetReadOnly(false);
             ASSERT_TRUE(pack.NewPackStream(&stream));
             ASSERT_TRUE(pack.AddFile("old", "old", false));
-            plat::FailGlobalAllocAt(k);
+            testsupport::FailGlobalAllocAt(k);
             const bool added = op.add(pack, source);
-            const bool hit = plat::GlobalAllocCalls() >= k;
-            plat::FailGlobalAllocAt(0);
+            const bool hit = testsupport::GlobalAllocCalls() >= k;
+            testsupport::FailGlobalAllocAt(0);
             if (!added) {
                 EXPECT_TRUE(hit) << k;
                 EXPECT_EQ(pack.LastResult(), TVoPackResult::prNoMemory) << k;
@@ -899,10 +899,10 @@ TEST_F(VoPackWrite, GlobalMemoryFailingInEndPackIsReported) {
         pack.SetReadOnly(false);
         ASSERT_TRUE(pack.NewPackStream(&stream));
         ASSERT_TRUE(pack.AddFile("old", "old", false));
-        plat::FailGlobalAllocAt(k);
+        testsupport::FailGlobalAllocAt(k);
         const bool written = pack.EndPack();
-        const bool hit = plat::GlobalAllocCalls() >= k;
-        plat::FailGlobalAllocAt(0);
+        const bool hit = testsupport::GlobalAllocCalls() >= k;
+        testsupport::FailGlobalAllocAt(0);
         EXPECT_EQ(written, !hit) << k;
         if (!written) {
             EXPECT_EQ(pack.LastResult(), TVoPackResult::prNoMemory);

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/GlobalMemoryFaults.h"
+#include "platform/internal/AllocFaultHook.h"
 #include "platform/Platform.h"
 #include "platform/posix/Errors.h"
 

@@ -1,0 +1,7 @@
+#include "platform/internal/AllocFaultHook.h"
+
+namespace plat::internal {
+
+TAllocFaultHook AllocFaultHook = nullptr;
+
+}  // namespace plat::internal
