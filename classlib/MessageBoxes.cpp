@@ -4,12 +4,12 @@
 #include <ostream>
 
 #include "classlib/Cp932Utf8.h"
+#include "platform/Platform.h"
 
 namespace {
 
-// Button identifiers of the message box button groups.
-constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7, IDTRYAGAIN = 10,
-              IDCONTINUE = 11;
+using plat::IDABORT, plat::IDCANCEL, plat::IDCONTINUE, plat::IDIGNORE, plat::IDNO, plat::IDOK, plat::IDRETRY,
+    plat::IDTRYAGAIN, plat::IDYES;
 
 struct TButtonGroup {
     int Count;

@@ -37,8 +37,6 @@ constexpr TWideTables MakeWideTables(std::uint16_t poly) {
     return w;
 }
 
-inline std::uint64_t Load64Le(const unsigned char* p) { return vopack::internal::LoadLE64(p); }
-
 constexpr TWideTables WideCcitt = MakeWideTables(PolyCcitt);
 constexpr TWideTables WideC001 = MakeWideTables(PolyC001);
 constexpr crcfold::TFoldKeys FoldCcitt = crcfold::MakeFoldKeys(PolyCcitt);
@@ -48,8 +46,8 @@ constexpr crcfold::TFoldKeys FoldC001 = crcfold::MakeFoldKeys(PolyC001);
 std::uint32_t SliceCrc(const std::uint16_t (*t)[256], const std::uint16_t* table, std::uint32_t r,
                        const unsigned char* data, int count) {
     while (count >= WideBytes) {
-        const std::uint64_t a = Load64Le(data) ^ r;
-        const std::uint64_t b = Load64Le(data + 8);
+        const std::uint64_t a = vopack::internal::LoadLE64(data) ^ r;
+        const std::uint64_t b = vopack::internal::LoadLE64(data + 8);
         r = t[15][a & 0xFF] ^ t[14][(a >> 8) & 0xFF] ^ t[13][(a >> 16) & 0xFF] ^ t[12][(a >> 24) & 0xFF] ^
             t[11][(a >> 32) & 0xFF] ^ t[10][(a >> 40) & 0xFF] ^ t[9][(a >> 48) & 0xFF] ^ t[8][a >> 56] ^
             t[7][b & 0xFF] ^ t[6][(b >> 8) & 0xFF] ^ t[5][(b >> 16) & 0xFF] ^ t[4][(b >> 24) & 0xFF] ^

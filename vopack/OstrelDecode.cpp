@@ -24,11 +24,11 @@ constexpr int OutputLimit = ChunkSize;
 // Bytes that a call gathers before it reports them, short of the end.
 constexpr int MinReport = HistorySize;
 
-static_assert(DecodeInBufSize >= InputReserve - 1 + ChunkSize);
+static_assert(TOstrelDecode::InBufSize >= InputReserve - 1 + ChunkSize);
 // The last token of a call starts at most OutputLimit bytes in; every copy
 // may write CopySlack (a match) or 2 * LiteralStep (literals) bytes past it.
-static_assert(DecodeOutBufSize >= HistorySize + OutputLimit + MaxMatchLength + CopySlack);
-static_assert(DecodeOutBufSize >= HistorySize + OutputLimit + 1 + 2 * LiteralStep);
+static_assert(TOstrelDecode::OutBufSize >= HistorySize + OutputLimit + MaxMatchLength + CopySlack);
+static_assert(TOstrelDecode::OutBufSize >= HistorySize + OutputLimit + 1 + 2 * LiteralStep);
 static_assert(LiteralOverread == 2 * LiteralStep);
 
 }  // namespace
@@ -61,9 +61,9 @@ unsigned char* TOstrelDecode::Open(int dstSize, int srcSize) {
     if (IsOpen) Close();
     DstSize = dstSize;
     SrcSize = srcSize;
-    InBuf = plat::TakeFixed(DecodeInBufSize);
+    InBuf = plat::TakeFixed(TOstrelDecode::InBufSize);
     if (!InBuf) return nullptr;
-    OutBuf = plat::TakeFixed(DecodeOutBufSize);
+    OutBuf = plat::TakeFixed(TOstrelDecode::OutBufSize);
     if (!OutBuf) {
         plat::GiveBack(InBuf);
         return nullptr;
@@ -161,8 +161,8 @@ void TOstrelDecode::DecodeTokens() {
     unsigned char* const area = OutBuf + HistorySize;
     const std::ptrdiff_t loadedAt = InLoaded - InBase;
     // NeedInput once the stream offset passes needAt (never when all is loaded).
-    const std::ptrdiff_t needAt = InLoaded < SrcSize ? loadedAt - InputReserve : DecodeInBufSize;
-    const TCallBounds bounds{InBuf,    DecodeInBufSize,
+    const std::ptrdiff_t needAt = InLoaded < SrcSize ? loadedAt - InputReserve : TOstrelDecode::InBufSize;
+    const TCallBounds bounds{InBuf,    TOstrelDecode::InBufSize,
                              loadedAt, std::min(loadedAt, needAt + 1),
                              area,     std::min(DstSize - OutBase, OutputLimit + 1),
                              OutBase,  DstSize};

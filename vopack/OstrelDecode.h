@@ -1,6 +1,6 @@
 // TOstrelDecode: expands an Ostrel stream (vopack/StreamFormat.h) whose length
 // and decoded size are known, in steps with fixed memory
-// (DecodeInBufSize + DecodeOutBufSize bytes while open).
+// (InBufSize + OutBufSize bytes while open).
 //
 // Calling contract:
 //   unsigned char* area = dec.Open(decodedSize, streamLength);   // null: no memory
@@ -29,11 +29,6 @@
 #include "vopack/StreamFormat.h"
 #include "vopack/VopackExport.h"
 
-// One chunk plus room for the unread rest (under 256 bytes) of the one before.
-inline constexpr int DecodeInBufSize = ostrel::ChunkSize + 256;
-// History, then up to 16,384 bytes and one last match of up to 8,192 bytes.
-inline constexpr int DecodeOutBufSize = 34304;
-
 // Expands a whole stream in one call, straight into the caller's block:
 // the same bytes as the chunk protocol and the same judgement of damage,
 // without its copies and turnovers. The tokens' wide copies may write up to
@@ -50,13 +45,18 @@ VOPACK_API bool OstrelDecodeWhole(const unsigned char* src, int srcLen, unsigned
 
 class VOPACK_API TOstrelDecode : public TObject {
 public:
+    // One chunk plus room for the unread rest (under 256 bytes) of the one before.
+    static constexpr int InBufSize = ostrel::ChunkSize + 256;
+    // History, then up to 16,384 bytes and one last match of up to 8,192 bytes.
+    static constexpr int OutBufSize = 34304;
+
     bool IsOpen;  // between a successful Open and Close
     bool IsEnd;  // true when closed and once the decoded size is reached
     int DstSize;  // decoded size, from Open
     int SrcSize;  // stream length, from Open
     bool NeedInput;  // the next Decode call must be given the next chunk
-    unsigned char* InBuf;  // DecodeInBufSize bytes
-    unsigned char* OutBuf;  // DecodeOutBufSize bytes: 1,536 history, then output
+    unsigned char* InBuf;  // InBufSize bytes
+    unsigned char* OutBuf;  // OutBufSize bytes: 1,536 history, then output
     int SrcPos;  // stream bytes consumed
     int DstPos;  // decoded bytes produced
     unsigned char* InCur;  // next stream byte

@@ -36,12 +36,19 @@ static_assert(FlagWordSize + 31 * MaxTokenSize + ChunkSize + MaxTokenSize +
                   FlagWordSize * ((ChunkSize + 1 + TokensPerGroup - 1) / TokensPerGroup) + MaxTokenSize - 1 <=
               TOstrelEncode::OutBufSize);
 
-// Everything an open encoder holds, as its header says.
+// Everything an open encoder holds, as its header says: the figures there
+// are held here, so that a change of a table or a member cannot leave them
+// stale (the object's own size is the x86-64 one).
+static_assert(sizeof(ostrel::TSearchTables) == 172032);
 static_assert(sizeof(TOstrelEncode) + TOstrelEncode::InBufSize + TOstrelEncode::OutBufSize +
-                  sizeof(TOstrelSearchTables) <
+                  sizeof(ostrel::TSearchTables) <
               222 * 1024);
-
-void StoreLittle32(unsigned char* at, std::uint32_t v) { vopack::internal::StoreLE32(at, v); }
+#if defined(__x86_64__) || defined(_M_X64)
+static_assert(sizeof(TOstrelEncode) == 1656);
+static_assert(TOstrelEncode::InBufSize + TOstrelEncode::OutBufSize + sizeof(ostrel::TSearchTables) +
+                  sizeof(TOstrelEncode) ==
+              226936);
+#endif
 
 }  // namespace
 
@@ -84,7 +91,7 @@ unsigned char* TOstrelEncode::OpenAt(int inputStart, int streamStart, int size) 
     InBuf = plat::TakeFixed(InBufSize);
     if (InBuf == nullptr) return nullptr;
     OutBuf = plat::TakeFixed(OutBufSize);
-    FTables = plat::TakeFixed<TOstrelSearchTables>(sizeof(TOstrelSearchTables));
+    FTables = plat::TakeFixed<ostrel::TSearchTables>(sizeof(ostrel::TSearchTables));
     if (OutBuf == nullptr || FTables == nullptr) {
         plat::GiveBack(InBuf);
         plat::GiveBack(OutBuf);
@@ -175,7 +182,7 @@ namespace {
 // search, the rest of a match after it. Code hands the token to write and
 // gives its length in the input.
 struct TFastFinder {
-    TOstrelSearchTables& Tables;
+    ostrel::TSearchTables& Tables;
     int Size;
     int WindowStart;
 
@@ -254,7 +261,7 @@ void TOstrelEncode::CodeTokensWith(TFinder finder) {
                 overflow = true;
                 break;
             }
-            StoreLittle32(FlagSlot, flagBits);
+            vopack::internal::StoreLE32(FlagSlot, flagBits);
             DoneSize = OutBase + static_cast<int>(out - OutBuf);
             if (pos < size) {
                 if (!StreamFits(out, FlagWordSize)) {

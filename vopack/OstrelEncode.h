@@ -29,9 +29,9 @@
 // 8192 long and never past the end), the nearest among equally long ones.
 //
 // Memory is fixed while open: InBuf 34,304 + OutBuf 18,944 + the match
-// finder's tables 172,032 (TOstrelSearchTables) + the object itself (1,648
-// bytes on x86-64, marks included): 226,928 bytes, under 222 KiB in all, for
-// any input size.
+// finder's tables 172,032 (ostrel::TSearchTables) + the object itself (1,656
+// bytes on x86-64, marks included): 226,936 bytes, under 222 KiB in all, for
+// any input size. Static assertions in OstrelEncode.cpp hold these figures.
 // Separate objects share nothing, so they may encode on separate threads.
 #pragma once
 
@@ -40,7 +40,9 @@
 #include "classlib/SysUtils.h"
 #include "vopack/VopackExport.h"
 
-struct TOstrelSearchTables;
+namespace ostrel {
+struct TSearchTables;
+}
 
 class VOPACK_API TOstrelEncode : public TObject {
 public:
@@ -117,6 +119,6 @@ private:
     // live in the object, not in one process-wide array, so that encoders on
     // different threads cannot overwrite each other's marks mid-search.
     unsigned char SearchFail[1535];
-    TOstrelSearchTables* FTables;  // the match finder's chains, taken by Open
+    ostrel::TSearchTables* FTables;  // the match finder's chains, taken by Open
     int FWindowStart;  // input position before which the window holds nothing (OpenAt)
 };

@@ -109,7 +109,7 @@ private:
     std::vector<plat::TGlobalBlock> FBlocks;  // tables and records, owned
     std::vector<TParser> FParsers;  // one per thread
     std::vector<TSegment> FSegments;  // two sets of SegmentsPerThread per thread
-    TOstrelSearchTables* FJoinTables = nullptr;
+    ostrel::TSearchTables* FJoinTables = nullptr;
     TTokenRun FFixup;  // the join's
     std::vector<std::thread> FWorkers;
 };
@@ -128,7 +128,7 @@ bool TRounds::Allocate() {
     FBlocks.reserve(static_cast<std::size_t>(FThreads) + 8 * static_cast<std::size_t>(FSegmentCount) + 1);
     FParsers.reserve(static_cast<std::size_t>(FThreads));
     for (int t = 0; t < FThreads; ++t) {
-        auto* tables = static_cast<TOstrelSearchTables*>(take(sizeof(TOstrelSearchTables)));
+        auto* tables = static_cast<ostrel::TSearchTables*>(take(sizeof(ostrel::TSearchTables)));
         if (!tables) return false;
         ResetSearch(*tables);
         FParsers.emplace_back(*tables);
@@ -148,7 +148,7 @@ bool TRounds::Allocate() {
     for (TSegment& seg : FSegments)
         if (!makeRun(seg.Tokens)) return false;
     if (!makeRun(FFixup)) return false;
-    FJoinTables = static_cast<TOstrelSearchTables*>(take(sizeof(TOstrelSearchTables)));
+    FJoinTables = static_cast<ostrel::TSearchTables*>(take(sizeof(ostrel::TSearchTables)));
     if (!FJoinTables) return false;
     ResetSearch(*FJoinTables);
     return true;

@@ -30,7 +30,7 @@ struct TInputView {
 // entering the window before each stretch that does not follow on the last.
 class TParser {
 public:
-    explicit TParser(TOstrelSearchTables& tables) : FTables(tables) {}
+    explicit TParser(ostrel::TSearchTables& tables) : FTables(tables) {}
     // Tokens from pos while their start lies before until; each goes to emit
     // (TMatch, length 0 a literal, and its first input byte). Returns the
     // position after the last one.
@@ -42,7 +42,7 @@ public:
 
 private:
     void WarmUp(const TInputView& in, int pos);
-    TOstrelSearchTables& FTables;
+    ostrel::TSearchTables& FTables;
     int FEntered = 0;  // every position before it that a window can reach is entered, once
 };
 
@@ -86,7 +86,7 @@ void ParseSegment(TParser& parser, const TInputView& in, TSegment& seg);
 class TJoin {
 public:
     // fixup has room for a segment's tokens.
-    TJoin(TOstrelSearchTables& tables, const TTokenRun& fixup) : FParser(tables), FFixup(fixup) {}
+    TJoin(ostrel::TSearchTables& tables, const TTokenRun& fixup) : FParser(tables), FFixup(fixup) {}
     // Decides what seg contributes and where (OutAt from out on), finding
     // the tokens before the chains meet into Fixup(), and returns the
     // offset after its bytes. Each segment is to be written before the next
@@ -123,7 +123,7 @@ constexpr std::int64_t GroupsOpened(std::int64_t first, std::int64_t count) {
 namespace segment_detail {
 
 template <bool Steady, typename TEmit>
-VOPACK_ALWAYS_INLINE int Step(TOstrelSearchTables& tables, const unsigned char* at, int pos, int size, TEmit& emit) {
+VOPACK_ALWAYS_INLINE int Step(ostrel::TSearchTables& tables, const unsigned char* at, int pos, int size, TEmit& emit) {
     return FindMatchAndEnter<Steady>(tables, at, pos, size, 0, [&](TMatch m) {
         emit(m, at);
         EnterMatchRest<Steady>(tables, at, pos, m.Length, size);

@@ -4,7 +4,7 @@
 
 namespace ostrel {
 
-void ResetSearch(TOstrelSearchTables& tables) {
+void ResetSearch(ostrel::TSearchTables& tables) {
     // Zero is as good as anything: heads are checked against the bytes.
     std::memset(&tables, 0, sizeof tables);
 }

@@ -34,7 +34,7 @@
 // the window. Whatever it leads to fails the comparison, and every walk ends
 // because each step must go farther back.
 //
-// 172,032 bytes, fixed.
+// 172,032 bytes, fixed (a static assertion in OstrelEncode.cpp holds it).
 #pragma once
 
 #include "vopack/internal/Bits.h"
@@ -50,7 +50,9 @@
 #include <emmintrin.h>
 #endif
 
-struct TOstrelSearchTables {
+namespace ostrel {
+
+struct TSearchTables {
     static constexpr int HashBits = 14;
     static constexpr int ChainSize = 2048;  // more than the window: entries live long enough
 
@@ -64,8 +66,6 @@ struct TOstrelSearchTables {
     std::uint16_t Head2[65536];  // by the two bytes b0 | b1 << 8
 };
 
-namespace ostrel {
-
 // A search result: Length 0 means a literal.
 struct TMatch {
     int Length;
@@ -73,7 +73,7 @@ struct TMatch {
 };
 
 // Forget every position: the tables start a new input.
-void ResetSearch(TOstrelSearchTables& tables);
+void ResetSearch(TSearchTables& tables);
 
 // Enters input positions pos .. pos + count - 1 (data points at position pos,
 // size is the input size). Every position before pos that a later window can
@@ -81,7 +81,7 @@ void ResetSearch(TOstrelSearchTables& tables);
 // reach (more than 1,535 before pos + count) are left out, and each list only
 // takes positions with enough input after them; a count of 0 or less enters
 // nothing. Reads no byte at or beyond input position size.
-inline void InsertPositions(TOstrelSearchTables& tables, const unsigned char* data, int pos, int count, int size);
+inline void InsertPositions(TSearchTables& tables, const unsigned char* data, int pos, int count, int size);
 
 // Longest match for the input byte at data (position pos of size bytes), with
 // every position before pos entered. For a length of 2 or more the result is
@@ -91,7 +91,7 @@ inline void InsertPositions(TOstrelSearchTables& tables, const unsigned char* da
 // one-byte match there costs a two-byte token and is written as a literal,
 // so the stream is the same. Reads only the window and data .. data +
 // min(8192, size - pos) - 1.
-inline void FindLongestMatch(const TOstrelSearchTables& tables, const unsigned char* data, int pos, int size,
+inline void FindLongestMatch(const TSearchTables& tables, const unsigned char* data, int pos, int size,
                              unsigned short& length, unsigned short& distance);
 
 // Positions from WindowSize up to size - SteadyTail are the steady part of
@@ -104,9 +104,9 @@ inline constexpr int SteadyTail = MaxMatchLength + 4;
 // data points at position pos (which has been entered); nothing for a length
 // below 2. The same as InsertPositions(tables, data + 1, pos + 1, length - 1,
 // size).
-inline void EnterMatchRest(TOstrelSearchTables& tables, const unsigned char* data, int pos, int length, int size);
+inline void EnterMatchRest(TSearchTables& tables, const unsigned char* data, int pos, int length, int size);
 template <bool Steady>
-void EnterMatchRest(TOstrelSearchTables& tables, const unsigned char* data, int pos, int length, int size);
+void EnterMatchRest(TSearchTables& tables, const unsigned char* data, int pos, int length, int size);
 
 // The same search, and then position pos is entered as InsertPositions(tables,
 // data, pos, 1, size) would: the encoder's step for the first byte of every
@@ -116,14 +116,14 @@ void EnterMatchRest(TOstrelSearchTables& tables, const unsigned char* data, int 
 // window holds no position before windowStart (0 but in the encoder's test
 // entry, where windowStart is a multiple of 65,536 and nothing before it was
 // entered).
-inline TMatch FindMatchAndEnter(TOstrelSearchTables& tables, const unsigned char* data, int pos, int size);
+inline TMatch FindMatchAndEnter(TSearchTables& tables, const unsigned char* data, int pos, int size);
 template <bool Steady, typename TTake>
-auto FindMatchAndEnter(TOstrelSearchTables& tables, const unsigned char* data, int pos, int size, int windowStart,
+auto FindMatchAndEnter(TSearchTables& tables, const unsigned char* data, int pos, int size, int windowStart,
                        TTake&& take);
 
 namespace search_detail {
 
-using TTables = TOstrelSearchTables;
+using TTables = TSearchTables;
 
 // Farthest distance a one-byte match can be written at (a one-byte token).
 inline constexpr int OneByteMatchReach = ShortDistanceMax;
@@ -360,7 +360,7 @@ inline TMatch Identity(TMatch m) { return m; }
 
 }  // namespace search_detail
 
-inline void InsertPositions(TOstrelSearchTables& tables, const unsigned char* data, int pos, int count, int size) {
+inline void InsertPositions(TSearchTables& tables, const unsigned char* data, int pos, int count, int size) {
     using namespace search_detail;
     const int left = size - pos;  // bytes from data on
     const int end = std::min(count, left);
@@ -380,7 +380,7 @@ inline void InsertPositions(TOstrelSearchTables& tables, const unsigned char* da
 }
 
 template <bool Steady>
-VOPACK_ALWAYS_INLINE void EnterMatchRest(TOstrelSearchTables& tables, const unsigned char* data, int pos, int length,
+VOPACK_ALWAYS_INLINE void EnterMatchRest(TSearchTables& tables, const unsigned char* data, int pos, int length,
                                          int size) {
     using namespace search_detail;
     if (length <= WindowSize && (Steady || size - pos >= length + 3)) {
@@ -395,24 +395,24 @@ VOPACK_ALWAYS_INLINE void EnterMatchRest(TOstrelSearchTables& tables, const unsi
     }
 }
 
-inline void FindLongestMatch(const TOstrelSearchTables& tables, const unsigned char* data, int pos, int size,
+inline void FindLongestMatch(const TSearchTables& tables, const unsigned char* data, int pos, int size,
                              unsigned short& length, unsigned short& distance) {
     const TMatch m = search_detail::Find<false, false>(tables, data, pos, size, 0, search_detail::Identity);
     length = static_cast<unsigned short>(m.Length);
     distance = static_cast<unsigned short>(m.Distance);
 }
 
-inline TMatch FindMatchAndEnter(TOstrelSearchTables& tables, const unsigned char* data, int pos, int size) {
+inline TMatch FindMatchAndEnter(TSearchTables& tables, const unsigned char* data, int pos, int size) {
     return search_detail::Find<true, false>(tables, data, pos, size, 0, search_detail::Identity);
 }
 
 template <bool Steady, typename TTake>
-VOPACK_ALWAYS_INLINE auto FindMatchAndEnter(TOstrelSearchTables& tables, const unsigned char* data, int pos, int size,
+VOPACK_ALWAYS_INLINE auto FindMatchAndEnter(TSearchTables& tables, const unsigned char* data, int pos, int size,
                                             int windowStart, TTake&& take) {
     return search_detail::Find<true, Steady>(tables, data, pos, size, windowStart, take);
 }
 
-inline void EnterMatchRest(TOstrelSearchTables& tables, const unsigned char* data, int pos, int length, int size) {
+inline void EnterMatchRest(TSearchTables& tables, const unsigned char* data, int pos, int length, int size) {
     EnterMatchRest<false>(tables, data, pos, length, size);
 }
 
