@@ -5,15 +5,13 @@
 // Decode/ostrel-whole expands the whole stream straight into the result
 // (OstrelDecodeWhole, as TVoCompBuffer::DecodeBuffer does).
 #include <benchmark/benchmark.h>
-#include <lz4.h>
-#include <zlib.h>
-#include <zstd.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
 
 #include "bench/BenchCorpus.h"
+#include "bench/PeerCodecs.h"
 #include "vopack/OstrelDecode.h"
 #include "vopack/OstrelPump.h"
 #include "vopack/StreamFormat.h"
@@ -32,52 +30,6 @@ Bytes OstrelWhole(const Bytes& in, std::size_t size) {
     Bytes out(size + OstrelWholeSlack);
     if (!OstrelDecodeWhole(in.data(), static_cast<int>(in.size()), out.data(), static_cast<int>(size))) return {};
     out.resize(size);
-    return out;
-}
-
-Bytes ZlibCompress(const Bytes& in) {
-    uLongf len = compressBound(static_cast<uLong>(in.size()));
-    Bytes out(len);
-    if (compress2(out.data(), &len, in.data(), static_cast<uLong>(in.size()), 6) != Z_OK) return {};
-    out.resize(len);
-    return out;
-}
-
-Bytes ZlibDecompress(const Bytes& in, std::size_t size) {
-    Bytes out(size);
-    uLongf len = static_cast<uLongf>(size);
-    if (uncompress(out.data(), &len, in.data(), static_cast<uLong>(in.size())) != Z_OK) return {};
-    out.resize(len);
-    return out;
-}
-
-Bytes Lz4Compress(const Bytes& in) {
-    Bytes out(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(in.size()))));
-    const int n = LZ4_compress_default(reinterpret_cast<const char*>(in.data()), reinterpret_cast<char*>(out.data()),
-                                       static_cast<int>(in.size()), static_cast<int>(out.size()));
-    out.resize(static_cast<std::size_t>(n > 0 ? n : 0));
-    return out;
-}
-
-Bytes Lz4Decompress(const Bytes& in, std::size_t size) {
-    Bytes out(size);
-    const int n = LZ4_decompress_safe(reinterpret_cast<const char*>(in.data()), reinterpret_cast<char*>(out.data()),
-                                      static_cast<int>(in.size()), static_cast<int>(size));
-    out.resize(static_cast<std::size_t>(n > 0 ? n : 0));
-    return out;
-}
-
-Bytes ZstdCompress(const Bytes& in) {
-    Bytes out(ZSTD_compressBound(in.size()));
-    const std::size_t n = ZSTD_compress(out.data(), out.size(), in.data(), in.size(), 1);
-    out.resize(ZSTD_isError(n) ? 0 : n);
-    return out;
-}
-
-Bytes ZstdDecompress(const Bytes& in, std::size_t size) {
-    Bytes out(size);
-    const std::size_t n = ZSTD_decompress(out.data(), size, in.data(), in.size());
-    out.resize(ZSTD_isError(n) ? 0 : n);
     return out;
 }
 
@@ -109,9 +61,9 @@ int main(int argc, char** argv) {
         {"ostrel", [](const Bytes& in) { return bench::OstrelEncode(in); },
          [](const Bytes& in, std::size_t size) { return bench::OstrelDecode(in, static_cast<int>(size)); }},
         {"ostrel-whole", [](const Bytes& in) { return bench::OstrelEncode(in); }, OstrelWhole},
-        {"zlib-6", ZlibCompress, ZlibDecompress},
-        {"lz4", Lz4Compress, Lz4Decompress},
-        {"zstd-1", ZstdCompress, ZstdDecompress},
+        {"zlib-6", [](const Bytes& in) { return bench::ZlibCompress(in, 6); }, bench::ZlibDecompress},
+        {"lz4", bench::Lz4Compress, bench::Lz4Decompress},
+        {"zstd-1", [](const Bytes& in) { return bench::ZstdCompress(in, 1); }, bench::ZstdDecompress},
     };
     static std::vector<Bytes> streams;
     // The benchmarks keep references into streams: room for all of them up front.
@@ -141,7 +93,7 @@ int main(int argc, char** argv) {
                                              state.counters["ratio"] = static_cast<double>(c.Data.size()) /
                                                                        static_cast<double>(stream.size());
                                          })
-                ->Unit(benchmark::kMillisecond);
+                ->Unit(benchmark::Millisecond);
         }
     }
     for (std::size_t i = 0; i < ostrelStreams.size(); ++i) {
@@ -151,7 +103,7 @@ int main(int argc, char** argv) {
                                                                                   &stream](benchmark::State& state) {
             for (auto _ : state) benchmark::DoNotOptimize(OstrelDecodeInPlace(stream, static_cast<int>(c.Data.size())));
             state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(c.Data.size()));
-        })->Unit(benchmark::kMillisecond);
+        })->Unit(benchmark::Millisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,15 +3,13 @@
 // data. Rates are per CPU second of the one thread, which shared machines
 // disturb less than wall time.
 #include <benchmark/benchmark.h>
-#include <lz4.h>
-#include <zlib.h>
-#include <zstd.h>
 
 #include <cstdio>
 #include <functional>
 #include <string>
 
 #include "bench/BenchCorpus.h"
+#include "bench/PeerCodecs.h"
 #include "vopack/OstrelEncode.h"
 #include "vopack/OstrelParallel.h"
 #include "vopack/internal/parallel/OstrelParallelRounds.h"
@@ -27,7 +25,7 @@ constexpr std::size_t SliceSize = 64 * 1024;
 // Everything an open encoder holds: the object, its two buffers and the
 // match finder's tables.
 constexpr std::size_t EncoderStateBytes =
-    sizeof(TOstrelEncode) + TOstrelEncode::InBufSize + TOstrelEncode::OutBufSize + sizeof(TOstrelSearchTables);
+    sizeof(TOstrelEncode) + TOstrelEncode::InBufSize + TOstrelEncode::OutBufSize + sizeof(ostrel::TSearchTables);
 static_assert(EncoderStateBytes < 256 * 1024);
 
 // The rounds on two threads whatever the size (OstrelEncodeParallel would
@@ -42,29 +40,6 @@ Bytes Rounds(const Bytes& in) {
     if (ostrel::parallel::RunRounds(static_cast<int>(in.size()), 2, OstrelSegmentSize, source, sink) != oprDone)
         stream.clear();
     return stream;
-}
-
-Bytes Zlib(const Bytes& in, int level) {
-    uLongf len = compressBound(static_cast<uLong>(in.size()));
-    Bytes out(len);
-    if (compress2(out.data(), &len, in.data(), static_cast<uLong>(in.size()), level) != Z_OK) return {};
-    out.resize(len);
-    return out;
-}
-
-Bytes Lz4(const Bytes& in) {
-    Bytes out(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(in.size()))));
-    const int n = LZ4_compress_default(reinterpret_cast<const char*>(in.data()), reinterpret_cast<char*>(out.data()),
-                                       static_cast<int>(in.size()), static_cast<int>(out.size()));
-    out.resize(static_cast<std::size_t>(n > 0 ? n : 0));
-    return out;
-}
-
-Bytes Zstd(const Bytes& in, int level) {
-    Bytes out(ZSTD_compressBound(in.size()));
-    const std::size_t n = ZSTD_compress(out.data(), out.size(), in.data(), in.size(), level);
-    out.resize(ZSTD_isError(n) ? 0 : n);
-    return out;
 }
 
 void Run(benchmark::State& state, const Bytes& input, const TCompressor& compress, bool ostrel) {
@@ -98,10 +73,10 @@ int main(int argc, char** argv) {
     };
     const TEntry entries[] = {
         {"ostrel", [](const Bytes& in) { return bench::OstrelEncode(in); }, true},
-        {"zlib-1", [](const Bytes& in) { return Zlib(in, 1); }, false},
-        {"zlib-6", [](const Bytes& in) { return Zlib(in, 6); }, false},
-        {"lz4", Lz4, false},
-        {"zstd-1", [](const Bytes& in) { return Zstd(in, 1); }, false},
+        {"zlib-1", [](const Bytes& in) { return bench::ZlibCompress(in, 1); }, false},
+        {"zlib-6", [](const Bytes& in) { return bench::ZlibCompress(in, 6); }, false},
+        {"lz4", bench::Lz4Compress, false},
+        {"zstd-1", [](const Bytes& in) { return bench::ZstdCompress(in, 1); }, false},
     };
     static std::vector<Bytes> slices;
     slices.reserve(bench::Corpora().size());
@@ -109,7 +84,7 @@ int main(int argc, char** argv) {
         for (const TEntry& e : entries) {
             benchmark::RegisterBenchmark(("Encode/" + std::string(e.Name) + "/" + c.Name).c_str(),
                                          [&c, e](benchmark::State& s) { Run(s, c.Data, e.Compress, e.Ostrel); })
-                ->Unit(benchmark::kMillisecond);
+                ->Unit(benchmark::Millisecond);
         }
         // The parallel encoder in wall time (its threads' CPU time would hide
         // the gain), beside the one-thread encoder measured the same way.
@@ -121,7 +96,7 @@ int main(int argc, char** argv) {
                         s, c.Data, [threads](const Bytes& in) { return bench::OstrelEncodeThreads(in, threads); },
                         true);
                 })
-                ->Unit(benchmark::kMillisecond)
+                ->Unit(benchmark::Millisecond)
                 ->UseRealTime();
         }
         // The same slice for both searches, so the two speeds compare directly.
@@ -130,11 +105,11 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("EncodeSlice/ostrel/" + c.Name).c_str(), [&slice](benchmark::State& s) {
             Run(
                 s, slice, [](const Bytes& in) { return bench::OstrelEncode(in); }, true);
-        })->Unit(benchmark::kMillisecond);
+        })->Unit(benchmark::Millisecond);
         benchmark::RegisterBenchmark(("EncodeSlice/exhaustive/" + c.Name).c_str(), [&slice](benchmark::State& s) {
             Run(
                 s, slice, [](const Bytes& in) { return bench::OstrelEncode(in, true); }, true);
-        })->Unit(benchmark::kMillisecond);
+        })->Unit(benchmark::Millisecond);
     }
     // Small inputs: one thread against the rounds on two, in wall time.
     static std::vector<Bytes> prefixes;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t Replacement = 0xFFFD;
 
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -24,7 +24,7 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-bool IsTrailRange(unsigned char b) { return b >= kCp932TrailFirst && b <= kCp932TrailLast && b != 0x7F; }
+bool IsTrailRange(unsigned char b) { return b >= Cp932TrailFirst && b <= Cp932TrailLast && b != 0x7F; }
 
 // Unicode (Basic Multilingual Plane) -> cp932 code: a single byte as 0x00XX,
 // a pair as lead << 8 | trail; 0 where cp932 has no code (U+0000 is byte 0).
@@ -37,16 +37,16 @@ std::unique_ptr<TReverseTable> MakeReverseTable() {
     static const unsigned char LeadRanges[][2] = {{0x81, 0x9F}, {0xE0, 0xEC}, {0xFA, 0xFC}, {0xED, 0xEE}, {0xEF, 0xF9}};
     for (const auto& range : LeadRanges) {
         for (int lead = range[0]; lead <= range[1]; ++lead) {
-            for (int trail = kCp932TrailFirst; trail <= kCp932TrailLast; ++trail) {
+            for (int trail = Cp932TrailFirst; trail <= Cp932TrailLast; ++trail) {
                 const char32_t c =
-                    kCp932DoubleByte[Cp932LeadRow(static_cast<unsigned char>(lead))][trail - kCp932TrailFirst];
+                    Cp932DoubleByte[Cp932LeadRow(static_cast<unsigned char>(lead))][trail - Cp932TrailFirst];
                 if (c != 0 && (*table)[c] == 0) (*table)[c] = static_cast<std::uint16_t>(lead << 8 | trail);
             }
         }
     }
     // Single bytes win over pairs.
     for (int b = 1; b < 256; ++b)
-        if (kCp932SingleByte[b] != 0) (*table)[kCp932SingleByte[b]] = static_cast<std::uint16_t>(b);
+        if (Cp932SingleByte[b] != 0) (*table)[Cp932SingleByte[b]] = static_cast<std::uint16_t>(b);
     return table;
 }
 
@@ -97,17 +97,17 @@ std::string Cp932ToUtf8(std::string_view cp932) {
     for (std::size_t i = 0; i < cp932.size(); ++i) {
         const auto b = static_cast<unsigned char>(cp932[i]);
         if (!IsCp932LeadByte(b)) {
-            const char32_t c = kCp932SingleByte[b];
-            AppendUtf8(out, c != 0 || b == 0 ? c : kReplacement);
+            const char32_t c = Cp932SingleByte[b];
+            AppendUtf8(out, c != 0 || b == 0 ? c : Replacement);
             continue;
         }
         if (i + 1 >= cp932.size() || !IsTrailRange(static_cast<unsigned char>(cp932[i + 1]))) {
-            AppendUtf8(out, kReplacement);
+            AppendUtf8(out, Replacement);
             continue;
         }
         const auto trail = static_cast<unsigned char>(cp932[++i]);
-        const char32_t c = kCp932DoubleByte[Cp932LeadRow(b)][trail - kCp932TrailFirst];
-        AppendUtf8(out, c != 0 ? c : kReplacement);
+        const char32_t c = Cp932DoubleByte[Cp932LeadRow(b)][trail - Cp932TrailFirst];
+        AppendUtf8(out, c != 0 ? c : Replacement);
     }
     return out;
 }

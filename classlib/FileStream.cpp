@@ -27,13 +27,13 @@ bool OpenArguments(unsigned short mode, TOpenArguments& out) {
         out = {GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS};
         return true;
     }
-    static constexpr DWORD kAccess[] = {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE};
+    static constexpr DWORD AccessModes[] = {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE};
     // Compat, exclusive, deny write, deny read, deny none.
-    static constexpr DWORD kShare[] = {0, 0, FILE_SHARE_READ, FILE_SHARE_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE};
+    static constexpr DWORD ShareModes[] = {0, 0, FILE_SHARE_READ, FILE_SHARE_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE};
     const unsigned access = mode & 0x0F;
     const unsigned share = (mode & 0xF0) >> 4;
     if ((mode & 0xFF00) != 0 || access > 2 || share > 4) return false;
-    out = {kAccess[access], kShare[share], OPEN_EXISTING};
+    out = {AccessModes[access], ShareModes[share], OPEN_EXISTING};
     return true;
 }
 
@@ -53,7 +53,7 @@ TFileStream::TFileStream(const AnsiString& fileName, unsigned short mode)
     if (FHandle == plat::INVALID_HANDLE_VALUE) RaiseOpenFailure(create, failure, fileName);
     plat::DWORD high = 0;
     const plat::DWORD low = plat::GetFileSize(FHandle, &high);
-    if (high != 0 || low > plat::DWORD(kMaxStreamSize)) {
+    if (high != 0 || low > plat::DWORD(MaxClassStreamSize)) {
         plat::CloseHandle(FHandle);
         FHandle = plat::INVALID_HANDLE_VALUE;
         RaiseOpenFailure(create, ClassLibText::FileTooLarge, fileName);
@@ -74,7 +74,7 @@ int TFileStream::Read(void* buffer, int count) {
 int TFileStream::Write(const void* buffer, int count) {
     if (count <= 0 || !buffer) return 0;
     const int position = Seek(0, soFromCurrent);
-    if (position < 0 || count > kMaxStreamSize - position) return 0;
+    if (position < 0 || count > MaxClassStreamSize - position) return 0;
     plat::DWORD done = 0;
     if (!plat::WriteFile(FHandle, buffer, plat::DWORD(count), &done, nullptr)) return 0;
     return static_cast<int>(done);
@@ -95,7 +95,7 @@ int TFileStream::Seek(int offset, int origin) {
         return -1;
     }
     const std::int64_t target = base + offset;
-    if (target < 0 || target > kMaxStreamSize) return -1;
+    if (target < 0 || target > MaxClassStreamSize) return -1;
     if (offset == 0 && origin == soFromCurrent) return static_cast<int>(target);
     if (plat::SetFilePointer(FHandle, static_cast<plat::LONG>(target), nullptr, plat::FILE_BEGIN) ==
         plat::INVALID_SET_FILE_POINTER)
@@ -107,7 +107,7 @@ int TFileStream::Size() {
     plat::DWORD high = 0;
     const plat::DWORD low = plat::GetFileSize(FHandle, &high);
     // Another program may have grown the file beyond what a stream can address.
-    if (high != 0 || low > plat::DWORD(kMaxStreamSize)) throw EStreamError(ClassLibText::StreamTooLarge);
+    if (high != 0 || low > plat::DWORD(MaxClassStreamSize)) throw EStreamError(ClassLibText::StreamTooLarge);
     return static_cast<int>(low);
 }
 

@@ -19,7 +19,7 @@ public:
 
 private:
     // Nesting beyond this is refused rather than risking the stack.
-    static constexpr int kMaxDepth = 64;
+    static constexpr int MaxDepth = 64;
 
     struct TFieldAssignment {
         TComponent* Holder;
@@ -97,7 +97,7 @@ TFormTokenValue TFormTextReader::Expect(TFormToken kind, const char* message) {
 }
 
 TComponent* TFormTextReader::ReadObject(TComponent* enclosing, int depth, int line) {
-    if (depth >= kMaxDepth) Fail(line, ClassLibText::NestingTooDeep);
+    if (depth >= MaxDepth) Fail(line, ClassLibText::NestingTooDeep);
     // "object Name: TClass", or "object TClass" for a component without a name.
     const TFormTokenValue first = Expect(TFormToken::Identifier, ClassLibText::ExpectedIdentifier);
     std::string name;

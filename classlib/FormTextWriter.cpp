@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
+constexpr const char* LineEnd = "\r\n";
 
 // 'abc', '' for a quote, #nnn for every byte outside 0x20-0x7E.
 std::string QuoteString(std::string_view bytes) {
@@ -45,13 +45,13 @@ private:
         const std::string indent(std::size_t(depth) * 2, ' ');
         FOut += indent + "object ";
         if (!component.Name().IsEmpty()) FOut += component.Name().str() + ": ";
-        FOut += component.ClassName().str() + kLineEnd;
+        FOut += component.ClassName().str() + LineEnd;
         for (const TPropInfo* prop : component.ClassInfo().Properties()) {
             if (!prop->IsStored(component)) continue;
-            FOut += indent + "  " + prop->Name.str() + " = " + ValueText(component, *prop) + kLineEnd;
+            FOut += indent + "  " + prop->Name.str() + " = " + ValueText(component, *prop) + LineEnd;
         }
         for (int i = 0; i < component.ComponentCount(); ++i) WriteObject(*component.Components(i), depth + 1);
-        FOut += indent + "end" + kLineEnd;
+        FOut += indent + "end" + LineEnd;
     }
 
     std::string ValueText(TComponent& component, const TPropInfo& prop) {

@@ -9,10 +9,10 @@
 
 namespace {
 
-// The target of a seek, or -1 when it lies outside 0 .. kMaxStreamSize.
+// The target of a seek, or -1 when it lies outside 0 .. MaxClassStreamSize.
 int SeekTarget(std::int64_t base, int offset) {
     const std::int64_t target = base + offset;
-    return target < 0 || target > kMaxStreamSize ? -1 : static_cast<int>(target);
+    return target < 0 || target > MaxClassStreamSize ? -1 : static_cast<int>(target);
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ int TMemoryStream::Read(void* buffer, int count) {
 }
 
 int TMemoryStream::Write(const void* buffer, int count) {
-    if (count <= 0 || !buffer || count > kMaxStreamSize - FPosition) return 0;
+    if (count <= 0 || !buffer || count > MaxClassStreamSize - FPosition) return 0;
     const int end = FPosition + count;
     // The source may lie inside this stream's own memory, which growing moves.
     const auto* source = static_cast<const unsigned char*>(buffer);

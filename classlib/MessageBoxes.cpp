@@ -18,7 +18,7 @@ struct TButtonGroup {
 
 // Indexed by flags & 0xF: MB_OK, MB_OKCANCEL, MB_ABORTRETRYIGNORE,
 // MB_YESNOCANCEL, MB_YESNO, MB_RETRYCANCEL, MB_CANCELTRYCONTINUE.
-constexpr TButtonGroup kGroups[] = {
+constexpr TButtonGroup ButtonGroups[] = {
     {1, {IDOK}},        {2, {IDOK, IDCANCEL}},    {3, {IDABORT, IDRETRY, IDIGNORE}},       {3, {IDYES, IDNO, IDCANCEL}},
     {2, {IDYES, IDNO}}, {2, {IDRETRY, IDCANCEL}}, {3, {IDCANCEL, IDTRYAGAIN, IDCONTINUE}},
 };
@@ -27,7 +27,7 @@ constexpr TButtonGroup kGroups[] = {
 
 int DefaultAnswer(int flags) {
     const unsigned group = unsigned(flags) & 0xF;
-    const TButtonGroup& buttons = group < std::size(kGroups) ? kGroups[group] : kGroups[0];
+    const TButtonGroup& buttons = group < std::size(ButtonGroups) ? ButtonGroups[group] : ButtonGroups[0];
     const int index = int((unsigned(flags) & 0xF00) >> 8);
     return buttons.Buttons[index < buttons.Count ? index : 0];
 }

@@ -27,10 +27,10 @@ int TStream::CopyFrom(TStream& source, int count) {
         source.SetPosition(0);
         count = source.Size();
     }
-    constexpr int kChunk = 64 * 1024;
-    std::vector<unsigned char> buffer(std::size_t(std::min(count, kChunk)));
+    constexpr int CopyChunk = 64 * 1024;
+    std::vector<unsigned char> buffer(std::size_t(std::min(count, CopyChunk)));
     for (int left = count; left > 0;) {
-        const int n = std::min(left, kChunk);
+        const int n = std::min(left, CopyChunk);
         source.ReadBuffer(buffer.data(), n);
         WriteBuffer(buffer.data(), n);
         left -= n;

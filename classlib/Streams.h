@@ -44,7 +44,7 @@ inline constexpr int soFromCurrent = 1;
 inline constexpr int soFromEnd = 2;
 
 // The largest size and position a stream may have.
-inline constexpr int kMaxStreamSize = INT_MAX;
+inline constexpr int MaxClassStreamSize = INT_MAX;
 
 class CLASSLIB_API TStream : public TObject {
 public:
@@ -58,7 +58,7 @@ public:
     // Up to count bytes at the position; returns how many were written.
     virtual int Write(const void* buffer, int count) = 0;
     // Moves the position to origin + offset and returns the new position. A
-    // target before 0 or beyond kMaxStreamSize, or an unknown origin, returns
+    // target before 0 or beyond MaxClassStreamSize, or an unknown origin, returns
     // -1 and leaves the position where it was. Positions beyond the end are
     // allowed; a write there fills the gap with zero bytes.
     virtual int Seek(int offset, int origin) = 0;

@@ -58,11 +58,11 @@ int LastDelimiter(const AnsiString& delimiters, const AnsiString& s) {
 AnsiString IntToStr(int value) { return AnsiString(std::to_string(value)); }
 
 AnsiString IntToHex(int value, int digits) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
+    static constexpr char HexDigits[] = "0123456789ABCDEF";
     std::string text;
     auto bits = static_cast<std::uint32_t>(value);
     do {
-        text.insert(text.begin(), kHex[bits & 0xF]);
+        text.insert(text.begin(), HexDigits[bits & 0xF]);
         bits >>= 4;
     } while (bits != 0);
     if (digits > static_cast<int>(text.size())) text.insert(0, std::size_t(digits) - text.size(), '0');

@@ -12,73 +12,41 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "tests/support/ChunkDrivers.h"
 #include "vopack/OstrelDecode.h"
 #include "vopack/OstrelEncode.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-struct TEncoderAt : TOstrelEncode {
-    using TOstrelEncode::OpenAt;
-};
-struct TDecoderAt : TOstrelDecode {
-    using TOstrelDecode::OpenAt;
-};
+using testsupport::Bytes;
+using testsupport::TEncodeRun;
 
 constexpr int LastInputStart = INT_MAX - 65535;
 
-struct TEncoded {
-    Bytes Stream;
-    int DoneSize;
-    bool Overflow;
-};
-
-TEncoded Encode(const Bytes& input, int inputStart, int streamStart) {
-    TEncoderAt enc;
+// The encoder's pieces with chunks of exactly their size: every call returns
+// a piece (none negative) and the encoder ends.
+TEncodeRun Encode(const Bytes& input, int inputStart, int streamStart) {
+    testsupport::TEncoderAt enc;
     unsigned char* area = enc.OpenAt(inputStart, streamStart, static_cast<int>(input.size()));
     FUZZ_CHECK(area != nullptr);
-    TEncoded r{};
-    std::size_t handed = 0;
-    while (!enc.IsEnd) {
-        Bytes chunk;  // exactly the bytes of this call, so overreads show
-        if (handed < input.size()) {
-            const std::size_t n = std::min<std::size_t>(16384, input.size() - handed);
-            chunk.assign(input.begin() + static_cast<std::ptrdiff_t>(handed),
-                         input.begin() + static_cast<std::ptrdiff_t>(handed + n));
-            handed += n;
-        }
-        const int n = enc.Encode(chunk.empty() ? nullptr : chunk.data());
-        FUZZ_CHECK(n >= 0);
-        r.Stream.insert(r.Stream.end(), area, area + n);
-    }
-    r.DoneSize = enc.DoneSize;
-    r.Overflow = enc.IsOverflow;
-    return r;
+    const TEncodeRun run = testsupport::DriveEncoder(enc, area, input);
+    FUZZ_CHECK(run.Ended);
+    FUZZ_CHECK(std::all_of(run.Pieces.begin(), run.Pieces.end(), [](int n) { return n >= 0; }));
+    return run;
 }
 
 // Decodes stream as the last bytes of a 2^31 - 1-byte stream with left
-// decoded bytes to go before 2^31 - 1; false on damage.
-bool DecodeAtTheEnd(const Bytes& stream, int left, Bytes& out) {
-    TDecoderAt dec;
+// decoded bytes to go before 2^31 - 1. No call reports a negative count, and
+// no more than left bytes are reported.
+testsupport::TDecodeRun DecodeAtTheEnd(const Bytes& stream, int left) {
+    testsupport::TDecoderAt dec;
     const int srcLeft = static_cast<int>(stream.size());
     const unsigned char* area = dec.OpenAt(INT_MAX - left, INT_MAX - srcLeft, INT_MAX, INT_MAX);
     FUZZ_CHECK(area != nullptr);
-    std::size_t fetched = 0;
-    while (!dec.IsEnd) {
-        Bytes chunk;
-        if (dec.NeedInput && fetched < stream.size()) {
-            const std::size_t n = std::min<std::size_t>(16384, stream.size() - fetched);
-            chunk.assign(stream.begin() + static_cast<std::ptrdiff_t>(fetched),
-                         stream.begin() + static_cast<std::ptrdiff_t>(fetched + n));
-            fetched += n;
-        }
-        const int r = dec.Decode(chunk.empty() ? nullptr : chunk.data());
-        FUZZ_CHECK(r >= 0);
-        out.insert(out.end(), area, area + r);
-        FUZZ_CHECK(out.size() <= static_cast<std::size_t>(left));
-    }
-    return !dec.IsError;
+    const testsupport::TDecodeRun run = testsupport::DriveDecoder(dec, area, stream);
+    FUZZ_CHECK(std::all_of(run.Calls.begin(), run.Calls.end(), [](const auto& c) { return c.Result >= 0; }));
+    FUZZ_CHECK(run.Reported <= left);
+    return run;
 }
 
 }  // namespace
@@ -96,17 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (lastInputs && input.size() > 65535) input.resize(65535);
 
-    const TEncoded plain = Encode(input, 0, 0);
+    const TEncodeRun plain = Encode(input, 0, 0);
     FUZZ_CHECK(!plain.Overflow && plain.DoneSize == static_cast<int>(plain.Stream.size()));
-    const TEncoded e = Encode(input, lastInputs ? LastInputStart : 0, streamStart);
+    const TEncodeRun e = Encode(input, lastInputs ? LastInputStart : 0, streamStart);
     const bool fits = plain.Stream.size() <= static_cast<std::size_t>(INT_MAX - streamStart);
     FUZZ_CHECK(e.Overflow == !fits);
     if (fits) {
         FUZZ_CHECK(e.Stream == plain.Stream);
         FUZZ_CHECK(e.DoneSize == streamStart + static_cast<int>(plain.Stream.size()));
-        Bytes out;
-        FUZZ_CHECK(DecodeAtTheEnd(e.Stream, static_cast<int>(input.size()), out));
-        FUZZ_CHECK(out == input);
+        const testsupport::TDecodeRun back = DecodeAtTheEnd(e.Stream, static_cast<int>(input.size()));
+        FUZZ_CHECK(!back.IsError && back.Out == input);
     } else {
         FUZZ_CHECK(e.Stream.size() < plain.Stream.size());
         FUZZ_CHECK(std::equal(e.Stream.begin(), e.Stream.end(), plain.Stream.begin()));
@@ -114,7 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The same bytes as a hostile stream: no more than left bytes, no crash.
-    Bytes out;
-    DecodeAtTheEnd(Bytes(data + 4, data + size), 1 + data[3] * 64, out);
+    DecodeAtTheEnd(Bytes(data + 4, data + size), 1 + data[3] * 64);
     return 0;
 }

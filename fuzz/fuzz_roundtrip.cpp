@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "tests/support/ChunkDrivers.h"
 #include "vopack/OstrelDecode.h"
 #include "vopack/OstrelEncode.h"
 #include "vopack/OstrelParallel.h"
@@ -20,28 +21,17 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using testsupport::Bytes;
 
+// Through the chunk protocol, with chunks of exactly their size.
 Bytes Encode(const Bytes& input, bool reference) {
     TOstrelEncode enc;
     enc.UseReferenceSearch = reference;
     unsigned char* area = enc.Open(static_cast<int>(input.size()));
     FUZZ_CHECK(area != nullptr);
-    Bytes stream;
-    std::size_t handed = 0;
-    while (!enc.IsEnd) {
-        Bytes chunk;  // exactly the bytes of this call, so overreads show
-        if (handed < input.size()) {
-            const std::size_t n = std::min<std::size_t>(16384, input.size() - handed);
-            chunk.assign(input.begin() + static_cast<std::ptrdiff_t>(handed),
-                         input.begin() + static_cast<std::ptrdiff_t>(handed + n));
-            handed += n;
-        }
-        const int r = enc.Encode(chunk.empty() ? nullptr : chunk.data());
-        stream.insert(stream.end(), area, area + r);
-    }
-    FUZZ_CHECK(enc.DoneSize == static_cast<int>(stream.size()));
-    return stream;
+    const testsupport::TEncodeRun run = testsupport::DriveEncoder(enc, area, input);
+    FUZZ_CHECK(run.Ended && run.DoneSize == static_cast<int>(run.Stream.size()));
+    return run.Stream;
 }
 
 Bytes EncodeOnThreads(const Bytes& input) {
@@ -63,21 +53,9 @@ Bytes Decode(const Bytes& stream, int dstSize) {
     TOstrelDecode dec;
     const unsigned char* area = dec.Open(dstSize, static_cast<int>(stream.size()));
     FUZZ_CHECK(area != nullptr);
-    Bytes out;
-    std::size_t fetched = 0;
-    while (!dec.IsEnd) {
-        Bytes chunk;
-        if (dec.NeedInput && fetched < stream.size()) {
-            const std::size_t n = std::min<std::size_t>(16384, stream.size() - fetched);
-            chunk.assign(stream.begin() + static_cast<std::ptrdiff_t>(fetched),
-                         stream.begin() + static_cast<std::ptrdiff_t>(fetched + n));
-            fetched += n;
-        }
-        const int r = dec.Decode(chunk.empty() ? nullptr : chunk.data());
-        out.insert(out.end(), area, area + r);
-    }
-    FUZZ_CHECK(!dec.IsError);
-    return out;
+    const testsupport::TDecodeRun run = testsupport::DriveDecoder(dec, area, stream);
+    FUZZ_CHECK(!run.IsError);
+    return run.Out;
 }
 
 }  // namespace

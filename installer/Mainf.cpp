@@ -12,13 +12,13 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-constexpr const char* kRuntimeFiles[] = {SetupText::RuntimeFile0, SetupText::RuntimeFile1, SetupText::RuntimeFile2};
-constexpr unsigned kDirectoryBufferSize = 260;
+constexpr const char* RuntimeFiles[] = {SetupText::RuntimeFile0, SetupText::RuntimeFile1, SetupText::RuntimeFile2};
+constexpr unsigned DirectoryBufferSize = 260;
 
 // A directory as an API of the GetSystemDirectoryA kind left it in buffer,
 // completed with "\"; false when the call failed or the path did not fit.
 bool DirectoryFromBuffer(unsigned result, const char* buffer, AnsiString& directory) {
-    if (result == 0 || result >= kDirectoryBufferSize) return false;
+    if (result == 0 || result >= DirectoryBufferSize) return false;
     directory = AddTrailingBackslash(AnsiString(buffer, static_cast<int>(strnlen(buffer, result))));
     return true;
 }
@@ -49,15 +49,15 @@ unsigned TMainForm::ReadCurrentDirectory(char* buffer, unsigned size) {
 }
 
 void TMainForm::BitBtn1Click(TObject*) {
-    char systemBuffer[kDirectoryBufferSize] = {};
-    char currentBuffer[kDirectoryBufferSize] = {};
+    char systemBuffer[DirectoryBufferSize] = {};
+    char currentBuffer[DirectoryBufferSize] = {};
     AnsiString systemDirectory;
     AnsiString sourceDirectory;
     // Without both directories nothing can be installed.
     const char* failure = nullptr;
-    if (!DirectoryFromBuffer(ReadSystemDirectory(systemBuffer, kDirectoryBufferSize), systemBuffer, systemDirectory))
+    if (!DirectoryFromBuffer(ReadSystemDirectory(systemBuffer, DirectoryBufferSize), systemBuffer, systemDirectory))
         failure = SetupText::SystemDirectoryFailed;
-    else if (!DirectoryFromBuffer(ReadCurrentDirectory(currentBuffer, kDirectoryBufferSize), currentBuffer,
+    else if (!DirectoryFromBuffer(ReadCurrentDirectory(currentBuffer, DirectoryBufferSize), currentBuffer,
                                   sourceDirectory))
         failure = SetupText::CurrentDirectoryFailed;
     if (failure) {
@@ -67,7 +67,7 @@ void TMainForm::BitBtn1Click(TObject*) {
     }
 
     bool allInstalled = true;
-    for (const char* name : kRuntimeFiles)
+    for (const char* name : RuntimeFiles)
         if (!InstallFile(sourceDirectory + name, systemDirectory + name)) allInstalled = false;
 
     Application->MessageBox(allInstalled ? SetupText::AllInstalled : SetupText::SomeNotInstalled,

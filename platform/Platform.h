@@ -7,7 +7,7 @@
 
 namespace plat {
 
-inline constexpr int OFS_MAXPATHNAME = kOfsMaxPathName;
+inline constexpr int OFS_MAXPATHNAME = OfsMaxPathName;
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
 

@@ -26,14 +26,14 @@ struct FILETIME {
 };
 static_assert(sizeof(FILETIME) == 8);
 
-inline constexpr int kOfsMaxPathName = 128;
+inline constexpr int OfsMaxPathName = 128;
 struct OFSTRUCT {
     BYTE cBytes;
     BYTE fFixedDisk;
     WORD nErrCode;
     WORD Reserved1;
     WORD Reserved2;
-    char szPathName[kOfsMaxPathName];
+    char szPathName[OfsMaxPathName];
 };
 static_assert(sizeof(OFSTRUCT) == 136);
 

@@ -9,8 +9,8 @@
 
 #include <cstring>
 
-#include "platform/internal/AllocFaultHook.h"
 #include "platform/PlatformApi.h"
+#include "platform/internal/AllocFaultHook.h"
 
 namespace plat {
 

@@ -4,23 +4,25 @@
 
 namespace {
 
-constexpr int kStateWords = 32;
-constexpr int kLag = 7;  // the partner index runs this far ahead of the write index
+constexpr int StateWords = 32;
+constexpr int Lag = 7;  // the partner index runs this far ahead of the write index
 
 // Word i is F(33 - i) mod 65536, F the Fibonacci numbers with F(1) = F(2) = 1.
-constexpr std::uint16_t kSeed[kStateWords] = {
+constexpr std::uint16_t SeedState[StateWords] = {
     51170, 15621, 35549, 45608, 55477, 55667, 65346, 55857, 9489, 46368, 28657, 17711, 10946, 6765, 4181, 2584,
     1597,  987,   610,   377,   233,   144,   89,    55,    34,   21,    13,    8,     5,     3,    2,    1};
 
-constexpr int kMaxNormalHalfWidth = 4096;
+constexpr int MaxNormalHalfWidth = 4096;
 // 3 x 65535 + 1: three raw values scale into 0 .. 2n.
-constexpr int kNormalDivisor = 196606;
+constexpr int NormalDivisor = 196606;
 
-int StepDown(int index) { return index == 0 ? kStateWords - 1 : index - 1; }
+int StepDown(int index) { return index == 0 ? StateWords - 1 : index - 1; }
 
 }  // namespace
 
-TRandom::TRandom() : FWriteIndex(0), FPartnerIndex(kLag) { std::copy(std::begin(kSeed), std::end(kSeed), FState); }
+TRandom::TRandom() : FWriteIndex(0), FPartnerIndex(Lag) {
+    std::copy(std::begin(SeedState), std::end(SeedState), FState);
+}
 
 std::uint16_t TRandom::Rnd() {
     const auto value = static_cast<std::uint16_t>(FState[FWriteIndex] + FState[FPartnerIndex]);
@@ -42,9 +44,9 @@ int TRandom::Random(int n) {
 }
 
 int TRandom::NormalDistribution(int n) {
-    if (n < 1 || n > kMaxNormalHalfWidth) return 0;
+    if (n < 1 || n > MaxNormalHalfWidth) return 0;
     int sum = Rnd();
     sum += Rnd();
     sum += Rnd();
-    return sum * (2 * n + 1) / kNormalDivisor - n;
+    return sum * (2 * n + 1) / NormalDivisor - n;
 }

@@ -10,16 +10,16 @@ namespace {
 // hstrncpy's own rule, narrower than cp932's: 0x80-0x9F and 0xE0-0xEF.
 bool IsFieldLeadByte(unsigned char b) { return (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF); }
 
-constexpr std::size_t kFormatBufferSize = 1024;
+constexpr std::size_t FormatBufferSize = 1024;
 
 AnsiString FormatInto1024(const char* format, std::va_list args) {
     if (!format) return {};
-    char buffer[kFormatBufferSize];
+    char buffer[FormatBufferSize];
     // vsnprintf, not vsprintf: a longer text is cut after byte 1023 instead of
     // running past the buffer.
     const int produced = std::vsnprintf(buffer, sizeof buffer, format, args);
     if (produced < 0) return {};
-    buffer[kFormatBufferSize - 1] = '\0';
+    buffer[FormatBufferSize - 1] = '\0';
     return AnsiString(buffer);
 }
 

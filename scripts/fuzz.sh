@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# fuzz.sh [SECONDS]: builds the libFuzzer targets (preset "fuzz") and runs each
-# for SECONDS seconds (default 20) on its corpus under build/fuzz/corpus,
-# seeded from fuzz/corpus/<target>/ where that exists. Fails if any target
-# finds a crash; the input that caused it is kept under build/fuzz/artifacts.
+# fuzz.sh [SECONDS [BUILD]]: builds the libFuzzer targets (preset "fuzz", or
+# the build folder BUILD configured with KAVRENTA_FUZZ=ON) and runs each for
+# SECONDS seconds (default 20) on its corpus under BUILD/corpus (BUILD is
+# build/fuzz by default), seeded from fuzz/corpus/<target>/, which every
+# target has (fuzz/seeds.py writes most of them). Fails if any target finds a
+# crash or has no seed folder; the input that caused a crash is kept under
+# BUILD/artifacts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
+build=${2:-build/fuzz}
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+if [[ $# -ge 2 ]]; then
+  cmake --build "$build" -j2
+else
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz
+fi
 
 # Roundtrip inputs stretch themselves; the others need no long inputs.
 max_len() {
@@ -20,17 +28,21 @@ max_len() {
 }
 
 failed=()
-for program in build/fuzz/fuzz/fuzz_*; do
+for program in "$build"/fuzz/fuzz_*; do
   [[ -x $program && -f $program ]] || continue
   target=$(basename "$program")
-  corpus=build/fuzz/corpus/$target
-  artifacts=build/fuzz/artifacts/$target
+  corpus=$build/corpus/$target
+  artifacts=$build/artifacts/$target
+  seeds=fuzz/corpus/$target
+  if [[ ! -d $seeds ]]; then
+    echo "fuzz: $target has no seed folder $seeds" >&2
+    failed+=("$target")
+    continue
+  fi
   mkdir -p "$corpus" "$artifacts"
-  seeds=()
-  [[ -d fuzz/corpus/$target ]] && seeds=("fuzz/corpus/$target")
   printf '\n=== %s for %s s\n' "$target" "$seconds"
   if ! "$program" -max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout=30 \
-       -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" 2>"$artifacts/log.txt"; then
+       -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$seeds" 2>"$artifacts/log.txt"; then
     tail -40 "$artifacts/log.txt"
     failed+=("$target")
   else
@@ -39,7 +51,7 @@ for program in build/fuzz/fuzz/fuzz_*; do
 done
 
 if ((${#failed[@]})); then
-  echo "fuzz: crashes in ${failed[*]} (inputs under build/fuzz/artifacts)" >&2
+  echo "fuzz: failed: ${failed[*]} (crash inputs under $build/artifacts)" >&2
   exit 1
 fi
 echo "fuzz: no crashes"

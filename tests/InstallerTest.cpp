@@ -29,11 +29,11 @@ namespace fs = std::filesystem;
 // independently of the program's own text table.
 AnsiString Cp932(const wchar_t* text) { return Cp932FromWide(text); }
 
-constexpr int kOK = plat::IDOK;
-constexpr int kCancel = plat::IDCANCEL;
-constexpr int kErrorFlags = 0x30;
-constexpr int kOlderFlags = 0x1;
-constexpr int kSameOrNewerFlags = 0x101;
+constexpr int OkAnswer = plat::IDOK;
+constexpr int CancelAnswer = plat::IDCANCEL;
+constexpr int ErrorFlags = 0x30;
+constexpr int OlderFlags = 0x1;
+constexpr int SameOrNewerFlags = 0x101;
 
 struct TBox {
     AnsiString Text;
@@ -42,22 +42,22 @@ struct TBox {
 };
 
 TBox SourceMissing(const AnsiString& name) {
-    return {name + Cp932(L"がみつかりません。"), Cp932(L"エラー"), kErrorFlags};
+    return {name + Cp932(L"がみつかりません。"), Cp932(L"エラー"), ErrorFlags};
 }
 TBox CopyFailed(const AnsiString& name) {
-    return {name + Cp932(L"のコピーに失敗しました。"), Cp932(L"エラー"), kErrorFlags};
+    return {name + Cp932(L"のコピーに失敗しました。"), Cp932(L"エラー"), ErrorFlags};
 }
 TBox AskOlder(const AnsiString& name) {
     return {Cp932(L"古いタイムスタンプの ") + name + Cp932(L" が見つかりました。\n上書きしますか？"), Cp932(L"確認"),
-            kOlderFlags};
+            OlderFlags};
 }
 TBox AskSame(const AnsiString& name) {
     return {Cp932(L"タイムスタンプが同じ ") + name + Cp932(L" が見つかりました。\n上書きしますか？"), Cp932(L"確認"),
-            kSameOrNewerFlags};
+            SameOrNewerFlags};
 }
 TBox AskNewer(const AnsiString& name) {
     return {Cp932(L"新しいタイムスタンプの ") + name + Cp932(L" が見つかりました。\n上書きしますか？"), Cp932(L"確認"),
-            kSameOrNewerFlags};
+            SameOrNewerFlags};
 }
 TBox AllInstalled() { return {Cp932(L"インストールが終了しました。"), Cp932(L"終了"), 0}; }
 TBox SomeNotInstalled() { return {Cp932(L"いくつかのファイルが\nインストールできませんでした。"), Cp932(L"終了"), 0}; }
@@ -102,8 +102,8 @@ void SetLastWriteTime(const fs::path& path, unsigned long long ticks) {
 }
 
 // 2001-01-01 and a day later, in 100 ns units since 1601.
-constexpr unsigned long long kSourceTime = 126227808000000000ull;
-constexpr unsigned long long kDay = 864000000000ull;
+constexpr unsigned long long SourceTime = 126227808000000000ull;
+constexpr unsigned long long Day = 864000000000ull;
 
 // A TMainForm whose directories and handler calls the test controls.
 class TTestMainForm : public TMainForm {
@@ -356,20 +356,25 @@ TEST_F(InstallerTest, InstallFileCases) {
         bool Copied;
     } cases[] = {
         {"absent", TDest::Absent, {}, {}, true, true},
-        {"older, OK", TDest::Older, {kOK}, {AskOlder(name)}, true, true},
-        {"older, Cancel", TDest::Older, {kCancel}, {AskOlder(name)}, true, false},
-        {"same, OK", TDest::Same, {kOK}, {AskSame(name)}, true, true},
-        {"same, Cancel", TDest::Same, {kCancel}, {AskSame(name)}, true, false},
-        {"newer, OK", TDest::Newer, {kOK}, {AskNewer(name)}, true, true},
-        {"newer, Cancel", TDest::Newer, {kCancel}, {AskNewer(name)}, true, false},
+        {"older, OK", TDest::Older, {OkAnswer}, {AskOlder(name)}, true, true},
+        {"older, Cancel", TDest::Older, {CancelAnswer}, {AskOlder(name)}, true, false},
+        {"same, OK", TDest::Same, {OkAnswer}, {AskSame(name)}, true, true},
+        {"same, Cancel", TDest::Same, {CancelAnswer}, {AskSame(name)}, true, false},
+        {"newer, OK", TDest::Newer, {OkAnswer}, {AskNewer(name)}, true, true},
+        {"newer, Cancel", TDest::Newer, {CancelAnswer}, {AskNewer(name)}, true, false},
         // The existence test cannot open it either: no question; the copy fails.
         {"held exclusively", TDest::HeldExclusive, {}, {CopyFailed(name)}, false, false},
         // Being written by another that shares writing: its time cannot be
         // read, so it counts as older; the copy, sharing too, goes through.
-        {"being written, OK", TDest::HeldWriting, {kOK}, {AskOlder(name)}, true, true},
-        {"being written, Cancel", TDest::HeldWriting, {kCancel}, {AskOlder(name)}, true, false},
+        {"being written, OK", TDest::HeldWriting, {OkAnswer}, {AskOlder(name)}, true, true},
+        {"being written, Cancel", TDest::HeldWriting, {CancelAnswer}, {AskOlder(name)}, true, false},
         // Readable, so the times decide; writing is refused.
-        {"open denying write, OK", TDest::HeldDenyingWrite, {kOK}, {AskNewer(name), CopyFailed(name)}, false, false},
+        {"open denying write, OK",
+         TDest::HeldDenyingWrite,
+         {OkAnswer},
+         {AskNewer(name), CopyFailed(name)},
+         false,
+         false},
         // No question for a directory; the copy fails.
         {"directory", TDest::Directory, {}, {CopyFailed(name)}, false, false},
     };
@@ -379,16 +384,16 @@ TEST_F(InstallerTest, InstallFileCases) {
         SCOPED_TRACE(c.Title);
         fs::remove_all(dest);
         WriteAll(source, "new bytes");
-        SetLastWriteTime(source, kSourceTime);
+        SetLastWriteTime(source, SourceTime);
         plat::HANDLE holder = plat::INVALID_HANDLE_VALUE;
         switch (c.Dest) {
             case TDest::Absent: break;
             case TDest::Directory: fs::create_directory(dest); break;
             default: {
                 WriteAll(dest, "old bytes");
-                const unsigned long long time = c.Dest == TDest::Older  ? kSourceTime - kDay
-                                                : c.Dest == TDest::Same ? kSourceTime
-                                                                        : kSourceTime + kDay;
+                const unsigned long long time = c.Dest == TDest::Older  ? SourceTime - Day
+                                                : c.Dest == TDest::Same ? SourceTime
+                                                                        : SourceTime + Day;
                 SetLastWriteTime(dest, time);
                 if (c.Dest == TDest::HeldExclusive)
                     holder = plat::CreateFileA(dest.string().c_str(), plat::GENERIC_READ | plat::GENERIC_WRITE, 0,
@@ -451,11 +456,11 @@ TEST_F(InstallerTest, BoxesNameTheFilePartOfTheSource) {
 TEST_F(InstallerTest, ReadLastWriteTimeIsZeroForWhatCannotBeOpened) {
     const fs::path file = Source() / "VCL35.BPL";
     WriteAll(file, "x");
-    SetLastWriteTime(file, kSourceTime);
+    SetLastWriteTime(file, SourceTime);
     plat::FILETIME time{1, 1};
     Form->ReadLastWriteTime(PathText(file), &time);
-    EXPECT_EQ(time.dwLowDateTime, FileTimeOf(kSourceTime).dwLowDateTime);
-    EXPECT_EQ(time.dwHighDateTime, FileTimeOf(kSourceTime).dwHighDateTime);
+    EXPECT_EQ(time.dwLowDateTime, FileTimeOf(SourceTime).dwLowDateTime);
+    EXPECT_EQ(time.dwHighDateTime, FileTimeOf(SourceTime).dwHighDateTime);
 
     time = {1, 1};
     Form->ReadLastWriteTime(PathText(Source() / "absent"), &time);
@@ -480,11 +485,11 @@ TEST_F(InstallerTest, OkInstallsAllThreeAndCloses) {
 // is copied: every box in order, then the closing message of a failure.
 TEST_F(InstallerTest, OkGoesOnPastAMissingFileAndADeclinedOverwrite) {
     WriteAll(Source() / "VCL35.BPL", "new BPL");
-    SetLastWriteTime(Source() / "VCL35.BPL", kSourceTime);
+    SetLastWriteTime(Source() / "VCL35.BPL", SourceTime);
     WriteAll(System() / "VCL35.BPL", "old BPL");
-    SetLastWriteTime(System() / "VCL35.BPL", kSourceTime + kDay);
+    SetLastWriteTime(System() / "VCL35.BPL", SourceTime + Day);
     WriteAll(Source() / "BORLNDMM.DLL", "new DLL");
-    TScriptedMessageBoxes& boxes = Answer({kCancel});
+    TScriptedMessageBoxes& boxes = Answer({CancelAnswer});
     Form->BitBtn1Click(Form->BitBtn1);
     ExpectBoxes(boxes, {AskNewer("VCL35.BPL"), SourceMissing("VCL35.JPN"), SomeNotInstalled()});
     EXPECT_EQ(ReadAll(System() / "VCL35.BPL"), "old BPL");
@@ -495,10 +500,10 @@ TEST_F(InstallerTest, OkGoesOnPastAMissingFileAndADeclinedOverwrite) {
 
 TEST_F(InstallerTest, DeclinedOverwriteAloneStillEndsInSuccess) {
     for (const char* name : {"VCL35.BPL", "VCL35.JPN", "BORLNDMM.DLL"}) WriteAll(Source() / name, "new");
-    SetLastWriteTime(Source() / "VCL35.JPN", kSourceTime);
+    SetLastWriteTime(Source() / "VCL35.JPN", SourceTime);
     WriteAll(System() / "VCL35.JPN", "old");
-    SetLastWriteTime(System() / "VCL35.JPN", kSourceTime);
-    TScriptedMessageBoxes& boxes = Answer({kCancel});
+    SetLastWriteTime(System() / "VCL35.JPN", SourceTime);
+    TScriptedMessageBoxes& boxes = Answer({CancelAnswer});
     Form->BitBtn1Click(Form->BitBtn1);
     ExpectBoxes(boxes, {AskSame("VCL35.JPN"), AllInstalled()});
     EXPECT_EQ(ReadAll(System() / "VCL35.JPN"), "old");
@@ -570,7 +575,7 @@ TEST_F(InstallerTest, UnreadableDirectoryInstallsNothing) {
         Form->CurrentResult = c.CurrentResult;
         TScriptedMessageBoxes& boxes = Answer({});
         Form->BitBtn1Click(Form->BitBtn1);
-        ExpectBoxes(boxes, {{Cp932(c.Text), Cp932(L"エラー"), kErrorFlags}});
+        ExpectBoxes(boxes, {{Cp932(c.Text), Cp932(L"エラー"), ErrorFlags}});
         EXPECT_TRUE(Form->Calls.empty());
         EXPECT_FALSE(fs::exists(System() / "VCL35.BPL"));
         EXPECT_EQ(Closed, 1);

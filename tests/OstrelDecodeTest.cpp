@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "tests/support/Bytes.h"
-#include "tests/support/OstrelReferenceDecode.h"
+#include "tests/support/ChunkDrivers.h"
+#include "tests/support/ModelDecodeCheck.h"
 #include "tests/support/StreamWriter.h"
 #include "tests/support/WholeDecodeCheck.h"
 #include "vopack/OstrelEncode.h"
@@ -21,47 +22,12 @@ namespace {
 
 using namespace testsupport;
 
-struct TCall {
-    bool needBefore;
-    int r;
-    bool needAfter;
-};
-
-struct TDecodeRun {
-    Bytes out;
-    std::vector<TCall> calls;
-    int chunks = 0;
-    bool isEnd = false;
-    bool isError = false;
-};
-
-// Follows the calling contract. Each chunk is handed over in a heap block of
-// exactly its size and null is passed when no chunk is asked for, so that any
-// read beyond the bytes handed over shows under AddressSanitizer.
+// Follows the calling contract with chunks of exactly their size (see
+// tests/support/ChunkDrivers.h), for at most 100,000 calls.
 TDecodeRun DecodeWith(TOstrelDecode& dec, const unsigned char* area, const Bytes& stream) {
-    TDecodeRun run;
     EXPECT_NE(area, nullptr);
-    if (!area) return run;
-    std::size_t fetched = 0;
-    while (!dec.IsEnd && run.calls.size() < 100000) {
-        std::unique_ptr<unsigned char[]> chunk;
-        const bool need = dec.NeedInput;
-        if (need) {
-            const std::size_t n = std::min<std::size_t>(16384, stream.size() - fetched);
-            if (n > 0) {
-                chunk.reset(new unsigned char[n]);
-                std::memcpy(chunk.get(), stream.data() + fetched, n);
-                fetched += n;
-                ++run.chunks;
-            }
-        }
-        const int r = dec.Decode(chunk.get());
-        run.calls.push_back({need, r, dec.NeedInput});
-        EXPECT_GE(r, 0);
-        if (r > 0) run.out.insert(run.out.end(), area, area + r);
-    }
-    run.isEnd = dec.IsEnd;
-    run.isError = dec.IsError;
+    const TDecodeRun run = DriveDecoder(dec, area, stream, LLONG_MAX, 100000);
+    for (const TDecodeCall& call : run.Calls) EXPECT_GE(call.Result, 0);
     dec.Close();
     return run;
 }
@@ -70,8 +36,8 @@ TDecodeRun DecodeWith(TOstrelDecode& dec, const unsigned char* area, const Bytes
 // one gives the same bytes, a damaged one fails after the same good bytes.
 void ExpectWholeAgrees(const Bytes& stream, int dstSize, const TDecodeRun& run) {
     if (dstSize > (1 << 24)) return;  // sizes only the protocol's fixed buffers can take
-    const bool sound = run.isEnd && !run.isError && static_cast<int>(run.out.size()) == dstSize;
-    EXPECT_EQ(WholeDecodeDisagrees(stream.data(), static_cast<int>(stream.size()), dstSize, sound, run.out), "");
+    const bool sound = run.IsEnd && !run.IsError && static_cast<int>(run.Out.size()) == dstSize;
+    EXPECT_EQ(WholeDecodeDisagrees(stream.data(), static_cast<int>(stream.size()), dstSize, sound, run.Out), "");
 }
 
 TDecodeRun DecodeAll(const Bytes& stream, int dstSize) {
@@ -80,11 +46,6 @@ TDecodeRun DecodeAll(const Bytes& stream, int dstSize) {
     ExpectWholeAgrees(stream, dstSize, run);
     return run;
 }
-
-// Opens as if far into a long stream (the decoder's test entry).
-struct TDecoderAt : TOstrelDecode {
-    using TOstrelDecode::OpenAt;
-};
 
 constexpr int IntMax = std::numeric_limits<int>::max();
 
@@ -100,21 +61,7 @@ Bytes Encode(const Bytes& input) {
     TOstrelEncode enc;
     unsigned char* area = enc.Open(static_cast<int>(input.size()));
     EXPECT_NE(area, nullptr);
-    Bytes stream;
-    std::size_t handed = 0;
-    while (area && !enc.IsEnd) {
-        unsigned char* chunk = nullptr;
-        Bytes copy;
-        if (handed < input.size()) {
-            copy.assign(input.begin() + static_cast<std::ptrdiff_t>(handed),
-                        input.begin() + static_cast<std::ptrdiff_t>(std::min(input.size(), handed + 16384)));
-            chunk = copy.data();
-            handed += copy.size();
-        }
-        const int r = enc.Encode(chunk);
-        stream.insert(stream.end(), area, area + r);
-    }
-    return stream;
+    return DriveEncoder(enc, area, input).Stream;
 }
 
 Bytes Text(int n) {
@@ -136,55 +83,24 @@ Bytes Random(int n, unsigned seed = 99) {
     return out;
 }
 
-// The checks every conforming decode must pass: the input back, no damage,
-// and the hand-out rule (0 or at least 1,536 but the last, bounded above).
-void ExpectSameCallsAsReference(const Bytes& stream, int dstSize);
-
-void ExpectDecodes(const Bytes& stream, const Bytes& expected) {
-    ExpectSameCallsAsReference(stream, static_cast<int>(expected.size()));
-    const TDecodeRun run = DecodeAll(stream, static_cast<int>(expected.size()));
-    EXPECT_TRUE(run.isEnd);
-    EXPECT_FALSE(run.isError);
-    EXPECT_TRUE(run.out == expected) << "decoded " << run.out.size() << " of " << expected.size();
-    for (std::size_t i = 0; i + 1 < run.calls.size(); ++i) {
-        const int r = run.calls[i].r;
-        EXPECT_TRUE(r == 0 || (r >= 1536 && r <= 16384 + 8192)) << "call " << i << " r " << r;
-    }
-}
-
 // Call by call, the fast decoder and the byte-at-a-time model agree on the
 // result, the flags, every position and the bytes reported.
 void ExpectSameCallsAsReference(const Bytes& stream, int dstSize) {
-    const int srcSize = static_cast<int>(stream.size());
-    TOstrelDecode dec;
-    const unsigned char* area = dec.Open(dstSize, srcSize);
-    ASSERT_NE(area, nullptr);
-    ostreltest::TReferenceDecode ref(dstSize, srcSize);
-    int fetched = 0;
-    for (int call = 0; !ref.IsEnd; ++call) {
-        ASSERT_EQ(dec.NeedInput, ref.NeedInput) << "call " << call;
-        const unsigned char* chunk = nullptr;
-        if (ref.NeedInput && fetched < srcSize) {
-            chunk = stream.data() + fetched;
-            fetched += std::min(16384, srcSize - fetched);
-        }
-        const int r = dec.Decode(chunk);
-        ASSERT_EQ(r, ref.Decode(chunk)) << "call " << call;
-        ASSERT_EQ(dec.IsEnd, ref.IsEnd) << "call " << call;
-        ASSERT_EQ(dec.SrcPos, ref.SrcPos) << "call " << call;
-        ASSERT_EQ(dec.DstPos, ref.DstPos) << "call " << call;
-        ASSERT_EQ(dec.InBase, ref.InBase) << "call " << call;
-        ASSERT_EQ(dec.InLoaded, ref.InLoaded) << "call " << call;
-        ASSERT_EQ(dec.OutBase, ref.OutBase) << "call " << call;
-        ASSERT_EQ(dec.FlagIndex, ref.FlagIndex) << "call " << call;
-        ASSERT_EQ(dec.FlagBits, ref.FlagBits) << "call " << call;
-        ASSERT_EQ(dec.FlagMask, ref.FlagMask) << "call " << call;
-        ASSERT_EQ(static_cast<std::size_t>(dec.InCur - dec.InBuf), ref.InCur) << "call " << call;
-        ASSERT_EQ(static_cast<std::size_t>(dec.OutCur - dec.OutBuf), ref.OutCur) << "call " << call;
-        ASSERT_EQ(std::memcmp(area, ref.Area(), static_cast<std::size_t>(r)), 0) << "call " << call;
+    EXPECT_EQ(ModelDecodeDisagrees(stream.data(), static_cast<int>(stream.size()), dstSize), "");
+}
+
+// The checks every conforming decode must pass: the input back, no damage,
+// and the hand-out rule (0 or at least 1,536 but the last, bounded above).
+void ExpectDecodes(const Bytes& stream, const Bytes& expected) {
+    ExpectSameCallsAsReference(stream, static_cast<int>(expected.size()));
+    const TDecodeRun run = DecodeAll(stream, static_cast<int>(expected.size()));
+    EXPECT_TRUE(run.IsEnd);
+    EXPECT_FALSE(run.IsError);
+    EXPECT_TRUE(run.Out == expected) << "decoded " << run.Out.size() << " of " << expected.size();
+    for (std::size_t i = 0; i + 1 < run.Calls.size(); ++i) {
+        const int r = run.Calls[i].Result;
+        EXPECT_TRUE(r == 0 || (r >= 1536 && r <= 16384 + 8192)) << "call " << i << " r " << r;
     }
-    EXPECT_TRUE(dec.IsEnd);
-    EXPECT_FALSE(dec.IsError);
 }
 
 struct TExample {
@@ -217,10 +133,10 @@ TEST(OstrelDecode, WorkedExamples) {
     for (const auto& e : examples) {
         SCOPED_TRACE(e.name);
         const TDecodeRun run = DecodeAll(Hex(e.stream), static_cast<int>(e.input.size()));
-        EXPECT_TRUE(run.out == e.input);
-        EXPECT_FALSE(run.isError);
-        ASSERT_EQ(run.calls.size(), 1u);
-        EXPECT_EQ(run.calls[0].r, static_cast<int>(e.input.size()));
+        EXPECT_TRUE(run.Out == e.input);
+        EXPECT_FALSE(run.IsError);
+        ASSERT_EQ(run.Calls.size(), 1u);
+        EXPECT_EQ(run.Calls[0].Result, static_cast<int>(e.input.size()));
     }
 }
 
@@ -279,9 +195,9 @@ TEST(OstrelDecode, GroupBoundaries) {
 TEST(OstrelDecode, SmallOutputComesInTheFirstCall) {
     const Bytes input = Text(1500);
     const TDecodeRun run = DecodeAll(Encode(input), 1500);
-    ASSERT_EQ(run.calls.size(), 1u);
-    EXPECT_EQ(run.calls[0].r, 1500);
-    EXPECT_TRUE(run.out == input);
+    ASSERT_EQ(run.Calls.size(), 1u);
+    EXPECT_EQ(run.Calls[0].Result, 1500);
+    EXPECT_TRUE(run.Out == input);
 }
 
 TEST(OstrelDecode, StreamOfOneChunkIsTakenAtOnce) {
@@ -290,10 +206,10 @@ TEST(OstrelDecode, StreamOfOneChunkIsTakenAtOnce) {
     ASSERT_LE(stream.size(), 16384u);
     ExpectSameCallsAsReference(stream, 60000);
     const TDecodeRun run = DecodeAll(stream, 60000);
-    EXPECT_EQ(run.chunks, 1);
-    ASSERT_GT(run.calls.size(), 2u);
-    for (const auto& call : run.calls) EXPECT_FALSE(call.needAfter);
-    EXPECT_TRUE(run.out == input);
+    EXPECT_EQ(run.Chunks, 1);
+    ASSERT_GT(run.Calls.size(), 2u);
+    for (const auto& call : run.Calls) EXPECT_FALSE(call.NeedAfter);
+    EXPECT_TRUE(run.Out == input);
 }
 
 TEST(OstrelDecode, StreamOfTwoWholeChunks) {
@@ -304,25 +220,25 @@ TEST(OstrelDecode, StreamOfTwoWholeChunks) {
     ASSERT_EQ(w.Stream().size(), 32768u);
     ExpectSameCallsAsReference(w.Stream(), 29124);
     const TDecodeRun run = DecodeAll(w.Stream(), 29124);
-    EXPECT_EQ(run.chunks, 2);
+    EXPECT_EQ(run.Chunks, 2);
     int requests = 0;
-    for (const auto& call : run.calls) requests += call.needBefore;
+    for (const auto& call : run.Calls) requests += call.NeedBefore;
     EXPECT_EQ(requests, 2);
-    EXPECT_FALSE(run.isError);
-    EXPECT_TRUE(run.out == input);
+    EXPECT_FALSE(run.IsError);
+    EXPECT_TRUE(run.Out == input);
 }
 
 TEST(OstrelDecode, LongRunEndsCallsOnTheOutputLimit) {
     const Bytes input = Repeat(0x78, 100000);
     const TDecodeRun run = DecodeAll(Encode(input), 100000);
-    EXPECT_EQ(run.chunks, 1);
-    ASSERT_GT(run.calls.size(), 4u);
-    for (std::size_t i = 0; i + 1 < run.calls.size(); ++i) {
-        EXPECT_GT(run.calls[i].r, 16384);
-        EXPECT_LE(run.calls[i].r, 16384 + 8192);
-        EXPECT_FALSE(run.calls[i].needAfter);
+    EXPECT_EQ(run.Chunks, 1);
+    ASSERT_GT(run.Calls.size(), 4u);
+    for (std::size_t i = 0; i + 1 < run.Calls.size(); ++i) {
+        EXPECT_GT(run.Calls[i].Result, 16384);
+        EXPECT_LE(run.Calls[i].Result, 16384 + 8192);
+        EXPECT_FALSE(run.Calls[i].NeedAfter);
     }
-    EXPECT_TRUE(run.out == input);
+    EXPECT_TRUE(run.Out == input);
 }
 
 // A call ends on the output limit just short of the input reserve; the next
@@ -341,14 +257,14 @@ TEST(OstrelDecode, FewBytesWaitForTheNextCall) {
 
     ExpectSameCallsAsReference(w.Stream(), static_cast<int>(expected.size()));
     const TDecodeRun run = DecodeAll(w.Stream(), static_cast<int>(expected.size()));
-    ASSERT_EQ(run.calls.size(), 3u);
-    EXPECT_EQ(run.calls[0].r, 14300 + 8192);
-    EXPECT_FALSE(run.calls[0].needAfter);
-    EXPECT_EQ(run.calls[1].r, 0);
-    EXPECT_TRUE(run.calls[1].needAfter);
-    EXPECT_EQ(run.calls[2].r, 2000);
-    EXPECT_FALSE(run.isError);
-    EXPECT_TRUE(run.out == expected);
+    ASSERT_EQ(run.Calls.size(), 3u);
+    EXPECT_EQ(run.Calls[0].Result, 14300 + 8192);
+    EXPECT_FALSE(run.Calls[0].NeedAfter);
+    EXPECT_EQ(run.Calls[1].Result, 0);
+    EXPECT_TRUE(run.Calls[1].NeedAfter);
+    EXPECT_EQ(run.Calls[2].Result, 2000);
+    EXPECT_FALSE(run.IsError);
+    EXPECT_TRUE(run.Out == expected);
 }
 
 TEST(OstrelDecode, CallsAfterTheEndChangeNothing) {
@@ -495,10 +411,10 @@ TEST(OstrelDecode, HostileStreams) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const TDecodeRun run = DecodeAll(c.stream, c.dstSize);
-        EXPECT_TRUE(run.isEnd);
-        EXPECT_TRUE(run.isError);
-        EXPECT_LE(static_cast<long long>(run.out.size()), std::max(c.dstSize, 0));
-        EXPECT_TRUE(run.out == c.good) << "decoded " << run.out.size();
+        EXPECT_TRUE(run.IsEnd);
+        EXPECT_TRUE(run.IsError);
+        EXPECT_LE(static_cast<long long>(run.Out.size()), std::max(c.dstSize, 0));
+        EXPECT_TRUE(run.Out == c.good) << "decoded " << run.Out.size();
     }
 }
 
@@ -622,9 +538,9 @@ TEST(OstrelDecode, DamageInsideWholeGroups) {
             for (int i = 0; i < 100; ++i) p.Match(4, 50);
             p.Literals(Random(300, 13));
             const TDecodeRun run = DecodeAll(p.Stream.Stream(), 60000);
-            EXPECT_TRUE(run.isEnd);
-            EXPECT_TRUE(run.isError);
-            EXPECT_TRUE(run.out == good) << "decoded " << run.out.size() << " of " << good.size();
+            EXPECT_TRUE(run.IsEnd);
+            EXPECT_TRUE(run.IsError);
+            EXPECT_TRUE(run.Out == good) << "decoded " << run.Out.size() << " of " << good.size();
         }
 }
 
@@ -637,9 +553,9 @@ TEST(OstrelDecode, StreamEndingAtTheLimitDecodes) {
     for (const Bytes& input : inputs) {
         SCOPED_TRACE(input.size());
         const TDecodeRun run = DecodeAtTheEnd(Encode(input), static_cast<int>(input.size()));
-        EXPECT_TRUE(run.isEnd);
-        EXPECT_FALSE(run.isError);
-        EXPECT_TRUE(run.out == input) << "decoded " << run.out.size();
+        EXPECT_TRUE(run.IsEnd);
+        EXPECT_FALSE(run.IsError);
+        EXPECT_TRUE(run.Out == input) << "decoded " << run.Out.size();
     }
 }
 
@@ -669,9 +585,9 @@ TEST(OstrelDecode, DamageAtTheLimitIsRefused) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const TDecodeRun run = DecodeAtTheEnd(c.Stream, c.Left);
-        EXPECT_TRUE(run.isEnd);
-        EXPECT_TRUE(run.isError);
-        EXPECT_TRUE(run.out == c.Good) << "decoded " << run.out.size();
+        EXPECT_TRUE(run.IsEnd);
+        EXPECT_TRUE(run.IsError);
+        EXPECT_TRUE(run.Out == c.Good) << "decoded " << run.Out.size();
     }
 }
 

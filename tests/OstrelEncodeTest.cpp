@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/Bytes.h"
+#include "tests/support/ChunkDrivers.h"
 #include "tests/support/StreamParser.h"
 #include "vopack/OstrelDecode.h"
 #include "vopack/OstrelEncode.h"
@@ -55,40 +57,18 @@ Bytes UniquePairs(int n) {
     return Cat({0xFF}, Prefix(tail, n - 1));
 }
 
-struct TEncoded {
-    Bytes Stream;
-    std::vector<int> Pieces;
-    int DoneSize = -1;
-    bool Ended = false;
-    bool Overflow = false;
-};
-
 // Drives an encoder opened on input, with the output area area, as the
-// callers do: chunk k while it lies inside the input, then null.
-TEncoded Drive(TOstrelEncode& enc, unsigned char* area, Bytes input) {
-    TEncoded r;
-    const int size = static_cast<int>(input.size());
+// callers do (tests/support/ChunkDrivers.h), and closes it.
+TEncodeRun Drive(TOstrelEncode& enc, unsigned char* area, const Bytes& input) {
     EXPECT_NE(area, nullptr);
-    if (area == nullptr) return r;
-    const int maxCalls = size / Chunk + 4;
-    for (int k = 0; !enc.IsEnd && k < maxCalls; ++k) {
-        unsigned char* chunk = k * Chunk < size ? input.data() + k * Chunk : nullptr;
-        const int n = enc.Encode(chunk);
-        r.Pieces.push_back(n);
-        r.Stream.insert(r.Stream.end(), area, area + n);
-    }
-    r.Ended = enc.IsEnd;
-    r.DoneSize = enc.DoneSize;
-    r.Overflow = enc.IsOverflow;
-    enc.Close();
-    return r;
+    return DriveEncoder(enc, area, input);
 }
 
-TEncoded EncodeWith(TOstrelEncode& enc, const Bytes& input) {
+TEncodeRun EncodeWith(TOstrelEncode& enc, const Bytes& input) {
     return Drive(enc, enc.Open(static_cast<int>(input.size())), input);
 }
 
-TEncoded Encode(const Bytes& input, bool reference = false) {
+TEncodeRun Encode(const Bytes& input, bool reference = false) {
     TOstrelEncode enc;
     enc.UseReferenceSearch = reference;
     return EncodeWith(enc, input);
@@ -96,7 +76,7 @@ TEncoded Encode(const Bytes& input, bool reference = false) {
 
 // Every piece ends on a group boundary, the stream reads back to the input,
 // and DoneSize is its length.
-void ExpectSoundStream(const Bytes& input, const TEncoded& e) {
+void ExpectSoundStream(const Bytes& input, const TEncodeRun& e) {
     ASSERT_TRUE(e.Ended);
     EXPECT_EQ(e.DoneSize, static_cast<int>(e.Stream.size()));
     const TParsed p = Parse(e.Stream, static_cast<int>(input.size()));
@@ -186,7 +166,7 @@ TEST(OstrelEncode, ExactStreams) {
     };
     for (const TExactCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TEncoded fast = Encode(c.Input);
+        const TEncodeRun fast = Encode(c.Input);
         EXPECT_EQ(Hex(fast.Stream), Hex(c.Stream));
         EXPECT_EQ(Hex(Encode(c.Input, true).Stream), Hex(c.Stream));
         ExpectSoundStream(c.Input, fast);
@@ -221,7 +201,7 @@ TEST(OstrelEncode, DistanceClasses) {
         const Bytes block = UniquePairs(std::max(c.Distance, c.Length));
         const Bytes input = Cat(Prefix(block, c.Distance), Prefix(block, c.Length));
         for (bool reference : {false, true}) {
-            const TEncoded e = Encode(input, reference);
+            const TEncodeRun e = Encode(input, reference);
             ExpectSoundStream(input, e);
             const TParsed p = Parse(e.Stream, static_cast<int>(input.size()));
             ASSERT_TRUE(p.Ok && !p.Tokens.empty());
@@ -237,7 +217,7 @@ TEST(OstrelEncode, DistanceClasses) {
 TEST(OstrelEncode, NothingReachesPastTheWindow) {
     const Bytes block = UniquePairs(1536);
     const Bytes input = Cat(block, Prefix(block, 3));  // the repeat lies 1,536 back
-    const TEncoded e = Encode(input);
+    const TEncodeRun e = Encode(input);
     ExpectSoundStream(input, e);
     EXPECT_TRUE(e.Stream == Encode(input, true).Stream);
     const TParsed p = Parse(e.Stream, static_cast<int>(input.size()));
@@ -276,7 +256,7 @@ TEST(OstrelEncode, PiecesFollowTheChunks) {
     for (const TPieceCase& c : cases) {
         SCOPED_TRACE(c.Size);
         const Bytes input = Prefix(pairs, c.Size);
-        const TEncoded e = Encode(input);
+        const TEncodeRun e = Encode(input);
         EXPECT_EQ(e.Pieces, c.Pieces);
         ExpectSoundStream(input, e);
     }
@@ -342,7 +322,7 @@ TEST(OstrelEncode, OpenOnAnOpenEncoderStartsAfresh) {
     enc.Encode(first.data());
     enc.Encode(first.data() + Chunk);  // coding has begun
     ASSERT_FALSE(enc.IsEnd);
-    const TEncoded again = EncodeWith(enc, second);
+    const TEncodeRun again = EncodeWith(enc, second);
     EXPECT_TRUE(again.Stream == Encode(second).Stream);
     ExpectSoundStream(second, again);
 }
@@ -438,8 +418,8 @@ TEST(OstrelEncode, FastStreamEqualsTheExhaustiveOne) {
         SCOPED_TRACE("shape " + std::to_string(static_cast<int>(c.Shape)) + " alphabet " + std::to_string(c.Alphabet) +
                      " size " + std::to_string(c.Size) + " seed " + std::to_string(c.Seed));
         const Bytes input = Generate(c.Shape, c.Alphabet, c.Size, c.Seed);
-        const TEncoded fast = Encode(input);
-        const TEncoded reference = Encode(input, true);
+        const TEncodeRun fast = Encode(input);
+        const TEncodeRun reference = Encode(input, true);
         ExpectSoundStream(input, fast);
         EXPECT_EQ(fast.Pieces, reference.Pieces);
         ASSERT_TRUE(fast.Stream == reference.Stream);
@@ -455,7 +435,7 @@ TEST(OstrelEncode, FinderAgreesWithNewSearchAtEveryPosition) {
         {TShape::Blocks, 3, 3000, 14},   {TShape::Alphabet, 256, 4000, 15},
     };
     TOstrelEncode enc;
-    TOstrelSearchTables tables;
+    ostrel::TSearchTables tables;
     int farSingles = 0;
     for (const TCompareCase& c : cases) {
         SCOPED_TRACE(c.Seed);
@@ -511,7 +491,7 @@ TEST(OstrelEncode, FinderIgnoresPositionsOneWrapBack) {
         PlantOneWrapBack({{"WXYZ", 1000, 500}, {"QRS", 3000, 40}, {"JK", 5000, 9}, {"UV", 7000, 1535}}, 80000, 41);
     const int size = static_cast<int>(input.size());
     TOstrelEncode enc;
-    TOstrelSearchTables tables;
+    ostrel::TSearchTables tables;
     ostrel::ResetSearch(tables);
     size_t next = 0;
     for (int pos = 0; pos < size && next < checked.size(); ++pos) {
@@ -545,7 +525,7 @@ TEST(OstrelEncode, SearchAndEnterAgreesWithNewSearch) {
         {TShape::Blocks, 200, 5000, 77}, {TShape::Blocks, 4, 20000, 78},  {TShape::Alphabet, 3, 14000, 79},
     };
     TOstrelEncode enc;
-    TOstrelSearchTables tables;
+    ostrel::TSearchTables tables;
     std::mt19937 rng(70);
     int searched = 0;
     int steadySearched = 0;
@@ -598,7 +578,7 @@ TEST(OstrelEncode, SearchAndEnterIgnoresPositionsOneWrapBack) {
                                              90000, 42);
     const int size = static_cast<int>(input.size());
     TOstrelEncode enc;
-    TOstrelSearchTables tables;
+    ostrel::TSearchTables tables;
     ostrel::ResetSearch(tables);
     size_t next = 0;
     for (int pos = 0; pos < size && next < checked.size();) {
@@ -626,7 +606,7 @@ TEST(OstrelEncode, FastStreamEqualsTheExhaustiveOneOnLongInputs) {
     for (const TCompareCase& c : cases) {
         SCOPED_TRACE(c.Seed);
         const Bytes input = Generate(c.Shape, c.Alphabet, c.Size, c.Seed);
-        const TEncoded fast = Encode(input);
+        const TEncodeRun fast = Encode(input);
         ExpectSoundStream(input, fast);
         ASSERT_TRUE(fast.Stream == Encode(input, true).Stream);
     }
@@ -637,7 +617,7 @@ TEST(OstrelEncode, EncodersOnTwoThreadsDoNotDisturbEachOther) {
     for (bool reference : {true, false}) {
         SCOPED_TRACE(reference ? "exhaustive" : "fast");
         const Bytes alone[2] = {Encode(inputs[0], reference).Stream, Encode(inputs[1], reference).Stream};
-        TEncoded together[2];
+        TEncodeRun together[2];
         std::thread a([&] { together[0] = Encode(inputs[0], reference); });
         std::thread b([&] { together[1] = Encode(inputs[1], reference); });
         a.join();
@@ -649,38 +629,23 @@ TEST(OstrelEncode, EncodersOnTwoThreadsDoNotDisturbEachOther) {
 
 TEST(OstrelEncode, DecoderReadsTheStreamBack) {
     const Bytes input = Generate(TShape::Blocks, 6, 100000, 31);
-    const TEncoded e = Encode(input);
+    const TEncodeRun e = Encode(input);
     ASSERT_TRUE(e.Ended);
     TOstrelDecode dec;
     const unsigned char* area = dec.Open(static_cast<int>(input.size()), e.DoneSize);
     ASSERT_NE(area, nullptr);
-    Bytes out;
-    size_t fetched = 0;
-    for (int guard = 0; !dec.IsEnd && guard < 1000; ++guard) {
-        const unsigned char* chunk = e.Stream.data();
-        if (dec.NeedInput) {
-            chunk = e.Stream.data() + fetched;
-            fetched += std::min<size_t>(Chunk, e.Stream.size() - fetched);
-        }
-        const int n = dec.Decode(chunk);
-        out.insert(out.end(), area, area + n);
-    }
-    EXPECT_FALSE(dec.IsError);
-    EXPECT_TRUE(out == input);
+    const TDecodeRun run = DriveDecoder(dec, area, e.Stream, LLONG_MAX, 1000);
+    EXPECT_FALSE(run.IsError);
+    EXPECT_TRUE(run.Out == input);
 }
 
 // --- positions near 2^31 - 1 ---------------------------------------------
-
-// Opens as if far into a long input and stream (the encoder's test entry).
-struct TEncoderAt : TOstrelEncode {
-    using TOstrelEncode::OpenAt;
-};
 
 constexpr int IntMax = std::numeric_limits<int>::max();
 // The last input start the test entry takes: 65,535 input bytes reach 2^31 - 1.
 constexpr int LastInputStart = IntMax - 65535;
 
-TEncoded EncodeAt(const Bytes& input, int inputStart, int streamStart, bool reference = false) {
+TEncodeRun EncodeAt(const Bytes& input, int inputStart, int streamStart, bool reference = false) {
     TEncoderAt enc;
     enc.UseReferenceSearch = reference;
     return Drive(enc, enc.OpenAt(inputStart, streamStart, static_cast<int>(input.size())), input);
@@ -693,12 +658,12 @@ TEST(OstrelEncode, StreamIsTheSameUpToTheLastPositions) {
                             Repeat(0, 65535), Generate(TShape::Alphabet, 200, 65535, 93),
                             Generate(TShape::Blocks, 4, 40000, 94)};
     for (const Bytes& input : inputs) {
-        const TEncoded plain = Encode(input);
+        const TEncodeRun plain = Encode(input);
         ASSERT_TRUE(plain.Ended);
         const int length = static_cast<int>(plain.Stream.size());
         for (int streamStart : {0, IntMax - length}) {
             SCOPED_TRACE(::testing::Message() << input.size() << " bytes, stream from " << streamStart);
-            const TEncoded e = EncodeAt(input, LastInputStart, streamStart);
+            const TEncodeRun e = EncodeAt(input, LastInputStart, streamStart);
             EXPECT_TRUE(e.Ended);
             EXPECT_FALSE(e.Overflow);
             EXPECT_EQ(e.DoneSize, streamStart + length);
@@ -711,7 +676,7 @@ TEST(OstrelEncode, StreamIsTheSameUpToTheLastPositions) {
 // The exhaustive search too sees the window start where the input does.
 TEST(OstrelEncode, ReferenceStreamIsTheSameAtTheLastPositions) {
     const Bytes input = Generate(TShape::Blocks, 4, 6000, 95);
-    const TEncoded e = EncodeAt(input, LastInputStart, IntMax - 10000, true);
+    const TEncodeRun e = EncodeAt(input, LastInputStart, IntMax - 10000, true);
     EXPECT_TRUE(e.Ended);
     EXPECT_FALSE(e.Overflow);
     EXPECT_TRUE(e.Stream == Encode(input).Stream);
@@ -726,7 +691,7 @@ TEST(OstrelEncode, StreamPastTheLimitIsGivenUp) {
     for (auto& b : noise) b = static_cast<unsigned char>(rng());
     const Bytes inputs[] = {noise, Generate(TShape::Blocks, 4, 50000, 97), {0x41}};
     for (const Bytes& input : inputs) {
-        const TEncoded plain = Encode(input);
+        const TEncodeRun plain = Encode(input);
         const int length = static_cast<int>(plain.Stream.size());
         // One byte too many, half the stream too many, and no room past the
         // first flag word.
@@ -735,7 +700,7 @@ TEST(OstrelEncode, StreamPastTheLimitIsGivenUp) {
             TEncoderAt enc;
             unsigned char* area = enc.OpenAt(0, streamStart, static_cast<int>(input.size()));
             ASSERT_NE(area, nullptr);
-            const TEncoded e = Drive(enc, area, input);
+            const TEncodeRun e = Drive(enc, area, input);
             EXPECT_TRUE(e.Ended);
             EXPECT_TRUE(e.Overflow);
             EXPECT_EQ(e.Pieces.back(), 0);

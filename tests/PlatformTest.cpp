@@ -124,28 +124,28 @@ struct TShareCase {
     bool SecondOpens;
 };
 
-constexpr DWORD kRead = GENERIC_READ;
-constexpr DWORD kWrite = GENERIC_WRITE;
-constexpr DWORD kReadWrite = GENERIC_READ | GENERIC_WRITE;
-constexpr DWORD kShareRead = FILE_SHARE_READ;
-constexpr DWORD kShareBoth = FILE_SHARE_READ | FILE_SHARE_WRITE;
+constexpr DWORD ReadAccess = GENERIC_READ;
+constexpr DWORD WriteAccess = GENERIC_WRITE;
+constexpr DWORD ReadWrite = GENERIC_READ | GENERIC_WRITE;
+constexpr DWORD ShareRead = FILE_SHARE_READ;
+constexpr DWORD ShareBoth = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 // Only the combinations on which Win32 and the flock mapping agree.
-const TShareCase kShareCases[] = {
-    {"writer sharing reading vs second writer", kReadWrite, kShareRead, kReadWrite, kShareRead, false},
-    {"writer sharing reading vs reader denying writing", kWrite, kShareRead, kRead, kShareRead, false},
-    {"writer sharing reading vs reader sharing writing", kWrite, kShareRead, kRead, kShareBoth, true},
-    {"reader denying writing vs writer", kRead, kShareRead, kWrite, kShareRead, false},
-    {"reader denying writing vs writer sharing all", kRead, kShareRead, kWrite, kShareBoth, false},
-    {"two readers sharing reading", kRead, kShareRead, kRead, kShareRead, true},
-    {"exclusive reader vs reader", kRead, 0, kRead, kShareRead, false},
-    {"reader sharing all vs writer sharing reading", kRead, kShareBoth, kWrite, kShareRead, true},
+const TShareCase ShareCases[] = {
+    {"writer sharing reading vs second writer", ReadWrite, ShareRead, ReadWrite, ShareRead, false},
+    {"writer sharing reading vs reader denying writing", WriteAccess, ShareRead, ReadAccess, ShareRead, false},
+    {"writer sharing reading vs reader sharing writing", WriteAccess, ShareRead, ReadAccess, ShareBoth, true},
+    {"reader denying writing vs writer", ReadAccess, ShareRead, WriteAccess, ShareRead, false},
+    {"reader denying writing vs writer sharing all", ReadAccess, ShareRead, WriteAccess, ShareBoth, false},
+    {"two readers sharing reading", ReadAccess, ShareRead, ReadAccess, ShareRead, true},
+    {"exclusive reader vs reader", ReadAccess, 0, ReadAccess, ShareRead, false},
+    {"reader sharing all vs writer sharing reading", ReadAccess, ShareBoth, WriteAccess, ShareRead, true},
 };
 
 TEST_F(PlatformFiles, ShareModesDecideWhetherASecondHandleOpens) {
     const std::string path = PathOf("shared.bin");
     WriteText(path, "data");
-    for (const TShareCase& c : kShareCases) {
+    for (const TShareCase& c : ShareCases) {
         SCOPED_TRACE(c.Name);
         TFile first(Open(path, c.FirstAccess, c.FirstShare));
         ASSERT_TRUE(first.Valid()) << GetLastError();
@@ -166,36 +166,36 @@ struct TCreationCase {
     bool Exists;
     DWORD Creation;
     bool Opens;
-    DWORD Error;  // kAnyError: not looked at
+    DWORD Error;  // AnyError: not looked at
     const char* ContentAfter;  // null: the file must not exist
 };
 
-constexpr DWORD kAnyError = 0xFFFFFFFFu;
+constexpr DWORD AnyError = 0xFFFFFFFFu;
 
-const TCreationCase kCreationCases[] = {
+const TCreationCase CreationCases[] = {
     {"CREATE_NEW on an existing file", true, CREATE_NEW, false, ERROR_FILE_EXISTS, "old"},
-    {"CREATE_NEW on a missing file", false, CREATE_NEW, true, kAnyError, ""},
+    {"CREATE_NEW on a missing file", false, CREATE_NEW, true, AnyError, ""},
     {"OPEN_EXISTING on a missing file", false, OPEN_EXISTING, false, ERROR_FILE_NOT_FOUND, nullptr},
-    {"OPEN_EXISTING on an existing file", true, OPEN_EXISTING, true, kAnyError, "old"},
+    {"OPEN_EXISTING on an existing file", true, OPEN_EXISTING, true, AnyError, "old"},
     {"OPEN_ALWAYS on an existing file", true, OPEN_ALWAYS, true, ERROR_ALREADY_EXISTS, "old"},
     {"OPEN_ALWAYS on a missing file", false, OPEN_ALWAYS, true, ERROR_SUCCESS, ""},
     {"CREATE_ALWAYS on an existing file", true, CREATE_ALWAYS, true, ERROR_ALREADY_EXISTS, ""},
     {"CREATE_ALWAYS on a missing file", false, CREATE_ALWAYS, true, ERROR_SUCCESS, ""},
-    {"TRUNCATE_EXISTING on an existing file", true, TRUNCATE_EXISTING, true, kAnyError, ""},
+    {"TRUNCATE_EXISTING on an existing file", true, TRUNCATE_EXISTING, true, AnyError, ""},
     {"TRUNCATE_EXISTING on a missing file", false, TRUNCATE_EXISTING, false, ERROR_FILE_NOT_FOUND, nullptr},
 };
 
 TEST_F(PlatformFiles, CreationDispositions) {
-    for (const TCreationCase& c : kCreationCases) {
+    for (const TCreationCase& c : CreationCases) {
         SCOPED_TRACE(c.Name);
         const std::string path = PathOf("created.txt");
         std::error_code ignored;
         fs::remove(path, ignored);
         if (c.Exists) WriteText(path, "old");
         SetLastError(12345);
-        TFile file(Open(path, kReadWrite, 0, c.Creation));
+        TFile file(Open(path, ReadWrite, 0, c.Creation));
         EXPECT_EQ(file.Valid(), c.Opens);
-        if (c.Error != kAnyError) {
+        if (c.Error != AnyError) {
             EXPECT_EQ(GetLastError(), c.Error);
         }
         file.Close();
@@ -208,24 +208,24 @@ TEST_F(PlatformFiles, CreationDispositions) {
 }
 
 TEST_F(PlatformFiles, OpeningFailsForMissingDirectoriesAndDirectories) {
-    TFile inMissing(Open(PathOf("nodir/file.txt"), kRead, kShareRead));
+    TFile inMissing(Open(PathOf("nodir/file.txt"), ReadAccess, ShareRead));
     EXPECT_FALSE(inMissing.Valid());
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 
-    TFile directory(Open(FDir, kRead, kShareRead));
+    TFile directory(Open(FDir, ReadAccess, ShareRead));
     EXPECT_FALSE(directory.Valid());
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 
-    TFile nullPath(CreateFileA(nullptr, kRead, kShareRead, nullptr, OPEN_EXISTING, 0, nullptr));
+    TFile nullPath(CreateFileA(nullptr, ReadAccess, ShareRead, nullptr, OPEN_EXISTING, 0, nullptr));
     EXPECT_FALSE(nullPath.Valid());
 }
 
 TEST_F(PlatformFiles, ASharingConflictDoesNotTruncate) {
     const std::string path = PathOf("held.txt");
     WriteText(path, "keep me");
-    TFile reader(Open(path, kRead, kShareRead));
+    TFile reader(Open(path, ReadAccess, ShareRead));
     ASSERT_TRUE(reader.Valid());
-    TFile writer(Open(path, kWrite, 0, CREATE_ALWAYS));
+    TFile writer(Open(path, WriteAccess, 0, CREATE_ALWAYS));
     EXPECT_FALSE(writer.Valid());
     EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
     EXPECT_EQ(ReadText(path), "keep me");
@@ -235,7 +235,7 @@ TEST_F(PlatformFiles, ASharingConflictDoesNotTruncate) {
 
 TEST_F(PlatformFiles, ReadWriteSeekAndSize) {
     const std::string path = PathOf("data.bin");
-    TFile file(Open(path, kReadWrite, 0, CREATE_NEW));
+    TFile file(Open(path, ReadWrite, 0, CREATE_NEW));
     ASSERT_TRUE(file.Valid());
 
     DWORD done = 0;
@@ -278,14 +278,14 @@ TEST_F(PlatformFiles, AccessIsCheckedPerHandle) {
     WriteText(path, "abc");
     char buffer[4];
     DWORD done = 99;
-    TFile reader(Open(path, kRead, kShareBoth));
+    TFile reader(Open(path, ReadAccess, ShareBoth));
     ASSERT_TRUE(reader.Valid());
     EXPECT_FALSE(WriteFile(reader.Get(), "x", 1, &done, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     EXPECT_EQ(done, 0u);
     EXPECT_FALSE(SetEndOfFile(reader.Get()));
 
-    TFile writer(Open(path, kWrite, kShareBoth));
+    TFile writer(Open(path, WriteAccess, ShareBoth));
     ASSERT_TRUE(writer.Valid());
     EXPECT_FALSE(ReadFile(writer.Get(), buffer, sizeof buffer, &done, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
@@ -293,7 +293,7 @@ TEST_F(PlatformFiles, AccessIsCheckedPerHandle) {
 }
 
 TEST_F(PlatformFiles, HandlesThatAreNotOpenAreRefused) {
-    TFile closedFile(Open(PathOf("closed.txt"), kReadWrite, 0, CREATE_NEW));
+    TFile closedFile(Open(PathOf("closed.txt"), ReadWrite, 0, CREATE_NEW));
     ASSERT_TRUE(closedFile.Valid());
     // Released first: closing the value again at the end of the test could
     // close a handle that the system has handed out since (a thread's).
@@ -342,11 +342,11 @@ struct TCopyCase {
     DWORD Error;
 };
 
-const TCopyCase kCopyCases[] = {
-    {"onto nothing", TDestination::Absent, FALSE, true, kAnyError},
-    {"over an existing file", TDestination::Existing, FALSE, true, kAnyError},
+const TCopyCase CopyCases[] = {
+    {"onto nothing", TDestination::Absent, FALSE, true, AnyError},
+    {"over an existing file", TDestination::Existing, FALSE, true, AnyError},
     {"over an existing file with failIfExists", TDestination::Existing, TRUE, false, ERROR_FILE_EXISTS},
-    {"onto a directory", TDestination::Directory, FALSE, false, kAnyError},
+    {"onto a directory", TDestination::Directory, FALSE, false, AnyError},
     {"onto a file held without write sharing", TDestination::HeldByReader, FALSE, false, ERROR_SHARING_VIOLATION},
 };
 
@@ -354,18 +354,18 @@ TEST_F(PlatformFiles, CopyFile) {
     const std::string source = PathOf("source.bin");
     const std::string content("new\0contents\x83\x5C", 15);
     WriteText(source, content);
-    for (const TCopyCase& c : kCopyCases) {
+    for (const TCopyCase& c : CopyCases) {
         SCOPED_TRACE(c.Name);
-        const std::string destination = PathOf(std::string("copy-") + std::to_string(&c - kCopyCases));
+        const std::string destination = PathOf(std::string("copy-") + std::to_string(&c - CopyCases));
         if (c.Destination == TDestination::Directory) fs::create_directory(destination);
         if (c.Destination == TDestination::Existing || c.Destination == TDestination::HeldByReader)
             WriteText(destination, "old");
         const bool held = c.Destination == TDestination::HeldByReader;
-        TFile holder(held ? Open(destination, kRead, kShareRead) : INVALID_HANDLE_VALUE);
+        TFile holder(held ? Open(destination, ReadAccess, ShareRead) : INVALID_HANDLE_VALUE);
         ASSERT_EQ(holder.Valid(), held);
 
         EXPECT_EQ(CopyFileA(source.c_str(), destination.c_str(), c.FailIfExists) != FALSE, c.Copies);
-        if (c.Error != kAnyError) {
+        if (c.Error != AnyError) {
             EXPECT_EQ(GetLastError(), c.Error);
         }
         holder.Close();
@@ -385,12 +385,12 @@ TEST_F(PlatformFiles, CopyFileKeepsTheLastWriteTime) {
     WriteText(source, "dated");
     const FILETIME past = FromTicks(126'000'000'000'000'000ull);  // in 2000
     {
-        TFile file(Open(source, kWrite, kShareRead));
+        TFile file(Open(source, WriteAccess, ShareRead));
         ASSERT_TRUE(file.Valid());
         ASSERT_TRUE(SetFileTime(file.Get(), nullptr, nullptr, &past));
     }
     ASSERT_TRUE(CopyFileA(source.c_str(), destination.c_str(), FALSE));
-    TFile copy(Open(destination, kRead, kShareRead));
+    TFile copy(Open(destination, ReadAccess, ShareRead));
     ASSERT_TRUE(copy.Valid());
     FILETIME written{};
     ASSERT_TRUE(GetFileTime(copy.Get(), nullptr, nullptr, &written));
@@ -418,8 +418,8 @@ struct TDeleteCase {
     DWORD Error;
 };
 
-const TDeleteCase kDeleteCases[] = {
-    {"a file", TVictim::File, true, kAnyError},
+const TDeleteCase DeleteCases[] = {
+    {"a file", TVictim::File, true, AnyError},
     {"a missing file", TVictim::Missing, false, ERROR_FILE_NOT_FOUND},
     {"a directory", TVictim::Directory, false, ERROR_ACCESS_DENIED},
     {"a file an open handle holds", TVictim::HeldByReader, false, ERROR_SHARING_VIOLATION},
@@ -427,18 +427,18 @@ const TDeleteCase kDeleteCases[] = {
 };
 
 TEST_F(PlatformFiles, DeleteFile) {
-    for (const TDeleteCase& c : kDeleteCases) {
+    for (const TDeleteCase& c : DeleteCases) {
         SCOPED_TRACE(c.Name);
-        const std::string path = PathOf(std::string("victim-") + std::to_string(&c - kDeleteCases));
+        const std::string path = PathOf(std::string("victim-") + std::to_string(&c - DeleteCases));
         if (c.Victim == TVictim::Directory) fs::create_directory(path);
         if (c.Victim != TVictim::Missing && c.Victim != TVictim::Directory) WriteText(path, "x");
         if (c.Victim == TVictim::ReadOnly) MakeReadOnly(path, true);
         const bool held = c.Victim == TVictim::HeldByReader;
-        TFile holder(held ? Open(path, kRead, kShareRead) : INVALID_HANDLE_VALUE);
+        TFile holder(held ? Open(path, ReadAccess, ShareRead) : INVALID_HANDLE_VALUE);
         ASSERT_EQ(holder.Valid(), held);
 
         EXPECT_EQ(DeleteFileA(path.c_str()) != FALSE, c.Deletes);
-        if (c.Error != kAnyError) {
+        if (c.Error != AnyError) {
             EXPECT_EQ(GetLastError(), c.Error);
         }
         holder.Close();
@@ -520,7 +520,7 @@ TEST_F(PlatformFiles, FileAttributes) {
 
 TEST_F(PlatformFiles, FileTimesCountFrom1601AndRoundTrip) {
     const std::string path = PathOf("times.txt");
-    TFile file(Open(path, kReadWrite, 0, CREATE_NEW));
+    TFile file(Open(path, ReadWrite, 0, CREATE_NEW));
     ASSERT_TRUE(file.Valid());
 
     // A new file was written just now: within a day of the clock.
@@ -539,7 +539,7 @@ TEST_F(PlatformFiles, FileTimesCountFrom1601AndRoundTrip) {
     EXPECT_EQ(Ticks(accessed), Ticks(chosen));
 
     file.Close();
-    TFile reader(Open(path, kRead, kShareRead));
+    TFile reader(Open(path, ReadAccess, ShareRead));
     ASSERT_TRUE(reader.Valid());
     FILETIME read{};
     ASSERT_TRUE(GetFileTime(reader.Get(), nullptr, nullptr, &read));
@@ -600,7 +600,7 @@ struct TAllocCase {
     UINT Flags;
 };
 
-const TAllocCase kAllocCases[] = {
+const TAllocCase AllocCases[] = {
     {"GMEM_FIXED", GMEM_FIXED},
     {"GPTR", GPTR},
     {"GMEM_MOVEABLE", GMEM_MOVEABLE},
@@ -608,21 +608,21 @@ const TAllocCase kAllocCases[] = {
 };
 
 TEST(PlatformGlobalMemory, HandlesAddressesAndSizes) {
-    constexpr SIZE_T kBytes = 1000;
-    for (const TAllocCase& c : kAllocCases) {
+    constexpr SIZE_T BlockBytes = 1000;
+    for (const TAllocCase& c : AllocCases) {
         SCOPED_TRACE(c.Name);
-        const HGLOBAL handle = GlobalAlloc(c.Flags, kBytes);
+        const HGLOBAL handle = GlobalAlloc(c.Flags, BlockBytes);
         ASSERT_NE(handle, nullptr);
         auto* data = static_cast<unsigned char*>(GlobalLock(handle));
         ASSERT_NE(data, nullptr);
         const bool moveable = (c.Flags & GMEM_MOVEABLE) != 0;
         EXPECT_EQ(handle == data, !moveable);
         EXPECT_EQ(GlobalHandle(data), handle);
-        EXPECT_EQ(GlobalSize(handle), kBytes);
+        EXPECT_EQ(GlobalSize(handle), BlockBytes);
         if ((c.Flags & GMEM_ZEROINIT) != 0) {
-            EXPECT_EQ(std::count(data, data + kBytes, 0), static_cast<std::ptrdiff_t>(kBytes));
+            EXPECT_EQ(std::count(data, data + BlockBytes, 0), static_cast<std::ptrdiff_t>(BlockBytes));
         }
-        std::memset(data, 0xA5, kBytes);
+        std::memset(data, 0xA5, BlockBytes);
         GlobalUnlock(handle);
         EXPECT_EQ(GlobalFree(handle), nullptr);
     }
@@ -642,28 +642,29 @@ TEST(PlatformGlobalMemory, MoveableBlocksCountLocks) {
 }
 
 TEST(PlatformGlobalMemory, ReAllocKeepsContents) {
-    constexpr SIZE_T kSmall = 64;
-    constexpr SIZE_T kLarge = 1 << 20;
+    constexpr SIZE_T SmallBytes = 64;
+    constexpr SIZE_T Large = 1 << 20;
     auto fill = [](void* data) {
-        for (SIZE_T i = 0; i < kSmall; ++i) static_cast<unsigned char*>(data)[i] = static_cast<unsigned char>(i * 7);
+        for (SIZE_T i = 0; i < SmallBytes; ++i)
+            static_cast<unsigned char*>(data)[i] = static_cast<unsigned char>(i * 7);
     };
     auto kept = [](const void* data) {
-        for (SIZE_T i = 0; i < kSmall; ++i)
+        for (SIZE_T i = 0; i < SmallBytes; ++i)
             if (static_cast<const unsigned char*>(data)[i] != static_cast<unsigned char>(i * 7)) return false;
         return true;
     };
     auto zeroTail = [](const void* data) {
         const auto* bytes = static_cast<const unsigned char*>(data);
-        return std::count(bytes + kSmall, bytes + kLarge, 0) == static_cast<std::ptrdiff_t>(kLarge - kSmall);
+        return std::count(bytes + SmallBytes, bytes + Large, 0) == static_cast<std::ptrdiff_t>(Large - SmallBytes);
     };
 
     // A moveable block keeps its handle; its address may change.
-    HGLOBAL moveable = GlobalAlloc(GMEM_MOVEABLE, kSmall);
+    HGLOBAL moveable = GlobalAlloc(GMEM_MOVEABLE, SmallBytes);
     ASSERT_NE(moveable, nullptr);
     fill(GlobalLock(moveable));
     GlobalUnlock(moveable);
-    ASSERT_EQ(GlobalReAlloc(moveable, kLarge, GMEM_MOVEABLE | GMEM_ZEROINIT), moveable);
-    EXPECT_EQ(GlobalSize(moveable), kLarge);
+    ASSERT_EQ(GlobalReAlloc(moveable, Large, GMEM_MOVEABLE | GMEM_ZEROINIT), moveable);
+    EXPECT_EQ(GlobalSize(moveable), Large);
     void* moved = GlobalLock(moveable);
     EXPECT_TRUE(kept(moved));
     EXPECT_TRUE(zeroTail(moved));
@@ -673,19 +674,19 @@ TEST(PlatformGlobalMemory, ReAllocKeepsContents) {
 
     // A fixed block may move when GMEM_MOVEABLE allows it; its handle is
     // its new address.
-    HGLOBAL fixed = GlobalAlloc(GMEM_FIXED, kSmall);
+    HGLOBAL fixed = GlobalAlloc(GMEM_FIXED, SmallBytes);
     ASSERT_NE(fixed, nullptr);
     fill(fixed);
-    HGLOBAL grown = GlobalReAlloc(fixed, kLarge, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    HGLOBAL grown = GlobalReAlloc(fixed, Large, GMEM_MOVEABLE | GMEM_ZEROINIT);
     ASSERT_NE(grown, nullptr);
     EXPECT_EQ(GlobalLock(grown), grown);
     EXPECT_TRUE(kept(grown));
     EXPECT_TRUE(zeroTail(grown));
-    EXPECT_EQ(GlobalSize(grown), kLarge);
+    EXPECT_EQ(GlobalSize(grown), Large);
 
     // Without GMEM_MOVEABLE a fixed block is resized in place or not at all;
     // a refusal leaves it as it was.
-    for (const SIZE_T bytes : {kSmall, 64 * kLarge}) {
+    for (const SIZE_T bytes : {SmallBytes, 64 * Large}) {
         SCOPED_TRACE(bytes);
         const SIZE_T before = GlobalSize(grown);
         HGLOBAL resized = GlobalReAlloc(grown, bytes, 0);
@@ -728,13 +729,13 @@ TEST(PlatformGlobalMemory, FreeingAFreedHandleGivesItBack) {
 }
 
 TEST(PlatformGlobalMemory, ThreadsShareTheHeapSafely) {
-    constexpr int kThreads = 4;
-    constexpr int kRounds = 2000;
+    constexpr int ThreadCount = 4;
+    constexpr int RoundCount = 2000;
     std::atomic<int> damaged{0};
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
+    for (int t = 0; t < ThreadCount; ++t) {
         threads.emplace_back([t, &damaged] {
-            for (int round = 0; round < kRounds; ++round) {
+            for (int round = 0; round < RoundCount; ++round) {
                 const auto mark = static_cast<unsigned char>(t * 31 + round);
                 HGLOBAL block = GlobalAlloc(round % 2 ? GMEM_MOVEABLE : GMEM_FIXED, 32 + round % 100);
                 if (block == nullptr) {
@@ -811,13 +812,13 @@ TEST_F(PlatformFiles, ShellExecuteFailureCodes) {
 TEST_F(PlatformFiles, BackslashesAreSeparatorsButNotCp932TrailBytes) {
     fs::create_directory(PathOf("sub"));
     const std::string winStyle = FDir + "\\sub\\name.txt";
-    TFile file(Open(winStyle, kWrite, 0, CREATE_NEW));
+    TFile file(Open(winStyle, WriteAccess, 0, CREATE_NEW));
     ASSERT_TRUE(file.Valid());
     EXPECT_TRUE(fs::exists(PathOf("sub/name.txt")));
     EXPECT_NE(GetFileAttributesA(winStyle.c_str()), INVALID_FILE_ATTRIBUTES);
 
     const std::string so = "\x83\x5C.txt";  // the katakana "so" ends in 0x5C
-    TFile trail(Open(FDir + "\\" + so, kWrite, 0, CREATE_NEW));
+    TFile trail(Open(FDir + "\\" + so, WriteAccess, 0, CREATE_NEW));
     ASSERT_TRUE(trail.Valid());
     EXPECT_TRUE(fs::exists(PathOf(so)));
     EXPECT_FALSE(fs::exists(PathOf("\x83")));

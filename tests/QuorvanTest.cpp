@@ -26,10 +26,10 @@ struct ShellTextCase {
     const char* text;
 };
 // 不明なエラー
-constexpr const char* kUnknownText = "\x95\x73\x96\xBE\x82\xC8\x83\x47\x83\x89\x81\x5B";
+constexpr const char* UnknownText = "\x95\x73\x96\xBE\x82\xC8\x83\x47\x83\x89\x81\x5B";
 // エラー
-constexpr const char* kErrorCaption = "\x83\x47\x83\x89\x81\x5B";
-const ShellTextCase kShellTexts[] = {
+constexpr const char* ErrorCaption = "\x83\x47\x83\x89\x81\x5B";
+const ShellTextCase ShellTexts[] = {
     // システムに､ メモリまたはリソースが足りません。
     {0,
      "\x83\x56\x83\x58\x83\x65\x83\x80\x82\xC9\xA4\x20\x83\x81\x83\x82\x83\x8A\x82\xDC\x82\xBD\x82\xCD\x83\x8A"
@@ -74,10 +74,10 @@ const ShellTextCase kShellTexts[] = {
      "\x82\xC9\x82\xCD\xA4\x20\x83\x41\x83\x76\x83\x8A\x83\x50\x81\x5B\x83\x56\x83\x87\x83\x93\x82\xAA\x8A\xD6"
      "\x98\x41\x95\x74\x82\xAF\x82\xE7\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81\x42"},
     // Failure codes without a text of their own.
-    {1, kUnknownText},
-    {5, kUnknownText},  // SE_ERR_ACCESSDENIED
-    {32, kUnknownText},  // SE_ERR_DLLNOTFOUND
-    {-1, kUnknownText},  // a negative result is a failure too
+    {1, UnknownText},
+    {5, UnknownText},  // SE_ERR_ACCESSDENIED
+    {32, UnknownText},  // SE_ERR_DLLNOTFOUND
+    {-1, UnknownText},  // a negative result is a failure too
 };
 
 // Routes the application's message boxes to a script for one test.
@@ -249,14 +249,14 @@ TEST_F(ShellExecTest, EmptyPathDoesNothing) {
 }
 
 TEST_F(ShellExecTest, EachFailureCodeShowsItsText) {
-    for (const ShellTextCase& c : kShellTexts) {
+    for (const ShellTextCase& c : ShellTexts) {
         FakeShell::result = c.code;
         const std::size_t before = FBoxes.Boxes().size();
         VoFileExec("a.txt");
         ASSERT_EQ(FBoxes.Boxes().size(), before + 1) << "code " << c.code;
         const TScriptedMessageBoxes::Box& box = FBoxes.Boxes().back();
         EXPECT_EQ(box.Text.str(), std::string(c.text)) << "code " << c.code;
-        EXPECT_EQ(box.Caption.str(), std::string(kErrorCaption)) << "code " << c.code;
+        EXPECT_EQ(box.Caption.str(), std::string(ErrorCaption)) << "code " << c.code;
         EXPECT_EQ(box.Flags, 0x10) << "code " << c.code;
     }
 }
@@ -275,8 +275,8 @@ TEST(VoFileExec, RealShellOnMissingFileShowsFileNotFound) {
     const ScopedScriptedBoxes boxes;
     VoFileExec(dir.File("missing-document.txt", false).c_str());
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].Text.str(), std::string(kShellTexts[1].text));
-    EXPECT_EQ(boxes.Boxes()[0].Caption.str(), std::string(kErrorCaption));
+    EXPECT_EQ(boxes.Boxes()[0].Text.str(), std::string(ShellTexts[1].text));
+    EXPECT_EQ(boxes.Boxes()[0].Caption.str(), std::string(ErrorCaption));
     EXPECT_EQ(boxes.Boxes()[0].Flags, 0x10);
 }
 
@@ -320,16 +320,16 @@ TEST(Hstrncpy, StopBytesAndDoubleByteCharacters) {
         {"\xFC\x40", 1, false, "\xFC"},
         {"\xA4,", 10, true, "\xA4"},
     };
-    constexpr char kUntouched = '\x7F';
+    constexpr char UntouchedByte = '\x7F';
     for (const auto& c : cases) {
         // An exactly sized source lets the sanitizer catch any read past it.
         const std::size_t srcSize = std::strlen(c.src) + 1;
         const auto src = std::make_unique<char[]>(srcSize);
         std::memcpy(src.get(), c.src, srcSize);
-        std::vector<char> dest(c.n + 1 + 4, kUntouched);
+        std::vector<char> dest(c.n + 1 + 4, UntouchedByte);
         EXPECT_EQ(hstrncpy(dest.data(), src.get(), c.n, c.stopAtComma), dest.data());
         EXPECT_EQ(std::string(dest.data()), std::string(c.expected)) << c.src << " n=" << c.n;
-        for (std::size_t i = c.n + 1; i < dest.size(); ++i) EXPECT_EQ(dest[i], kUntouched) << c.src;
+        for (std::size_t i = c.n + 1; i < dest.size(); ++i) EXPECT_EQ(dest[i], UntouchedByte) << c.src;
     }
 }
 
@@ -586,24 +586,24 @@ TEST(TRandom, PublishedSequences) {
 }
 
 TEST(TRandom, WhichCallsDraw) {
-    constexpr int kFirst = 41491, kSecond = 65347, kFourth = 55480;
+    constexpr int FirstValue = 41491, SecondValue = 65347, FourthValue = 55480;
     const struct {
         const char* what;
         int (*call)(TRandom&);
         int result;
         int nextRnd;  // the raw value that follows: shows how many were drawn
     } cases[] = {
-        {"Random(1)", [](TRandom& r) { return r.Random(1); }, 0, kSecond},
-        {"Random(0)", [](TRandom& r) { return r.Random(0); }, -1, kFirst},
-        {"Random(-5)", [](TRandom& r) { return r.Random(-5); }, -1, kFirst},
-        {"Random(65536)", [](TRandom& r) { return r.Random(65536); }, kFirst, kSecond},
-        {"Random(100000)", [](TRandom& r) { return r.Random(100000); }, kFirst, kSecond},
-        {"Random(INT_MAX)", [](TRandom& r) { return r.Random(INT_MAX); }, kFirst, kSecond},
-        {"NormalDistribution(0)", [](TRandom& r) { return r.NormalDistribution(0); }, 0, kFirst},
-        {"NormalDistribution(4097)", [](TRandom& r) { return r.NormalDistribution(4097); }, 0, kFirst},
-        {"NormalDistribution(-3)", [](TRandom& r) { return r.NormalDistribution(-3); }, 0, kFirst},
+        {"Random(1)", [](TRandom& r) { return r.Random(1); }, 0, SecondValue},
+        {"Random(0)", [](TRandom& r) { return r.Random(0); }, -1, FirstValue},
+        {"Random(-5)", [](TRandom& r) { return r.Random(-5); }, -1, FirstValue},
+        {"Random(65536)", [](TRandom& r) { return r.Random(65536); }, FirstValue, SecondValue},
+        {"Random(100000)", [](TRandom& r) { return r.Random(100000); }, FirstValue, SecondValue},
+        {"Random(INT_MAX)", [](TRandom& r) { return r.Random(INT_MAX); }, FirstValue, SecondValue},
+        {"NormalDistribution(0)", [](TRandom& r) { return r.NormalDistribution(0); }, 0, FirstValue},
+        {"NormalDistribution(4097)", [](TRandom& r) { return r.NormalDistribution(4097); }, 0, FirstValue},
+        {"NormalDistribution(-3)", [](TRandom& r) { return r.NormalDistribution(-3); }, 0, FirstValue},
         // (41491 + 65347 + 55669) * 8193 / 196606 - 4096
-        {"NormalDistribution(4096)", [](TRandom& r) { return r.NormalDistribution(4096); }, 2676, kFourth},
+        {"NormalDistribution(4096)", [](TRandom& r) { return r.NormalDistribution(4096); }, 2676, FourthValue},
     };
     for (const auto& c : cases) {
         TRandom generator;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "tests/support/ChunkDrivers.h"
 #include "vopack/OstrelDecode.h"
 #include "vopack/OstrelEncode.h"
 #include "vopack/OstrelParallel.h"
@@ -196,12 +197,8 @@ TEST(VoCompBuffer, CrcCheckIsTheDefaultVariant) {
 // --- the block loops at positions near 2^31 - 1 ---------------------------
 
 // Coders opened as if far into a long input or stream (their test entries).
-struct TEncoderAt : TOstrelEncode {
-    using TOstrelEncode::OpenAt;
-};
-struct TDecoderAt : TOstrelDecode {
-    using TOstrelDecode::OpenAt;
-};
+using testsupport::TDecoderAt;
+using testsupport::TEncoderAt;
 
 constexpr int IntMax = std::numeric_limits<int>::max();
 

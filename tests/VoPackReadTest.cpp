@@ -1076,7 +1076,7 @@ TEST(VoPackHostile, ShortReadReportsWhatArrived) {
     const Bytes bytes = TPackBuilder().Plain("m", contents).Build();
     for (bool raise : {false, true}) {
         SCOPED_TRACE(raise);
-        TFailingStream stream(bytes, kMaxStreamSize, raise);
+        TFailingStream stream(bytes, MaxClassStreamSize, raise);
         TVoPack pack(nullptr);
         pack.SetCrcMode(cmNon);
         ASSERT_TRUE(pack.LoadPackStream(&stream));
@@ -1087,7 +1087,7 @@ TEST(VoPackHostile, ShortReadReportsWhatArrived) {
         // 9 bytes arrive (or none, when the stream raises): 2 whole items.
         EXPECT_EQ(pack.Vofread(buf, 4, 10, h), raise ? 0u : 2u);
         EXPECT_EQ(h->Pos, raise ? 0 : 9);
-        stream.SetBudget(kMaxStreamSize);
+        stream.SetBudget(MaxClassStreamSize);
         EXPECT_EQ(pack.Vofread(buf, 1, 10, h), 10u);
         const int from = raise ? 0 : 9;
         EXPECT_EQ(Bytes(buf, buf + 10), Bytes(contents.begin() + from, contents.begin() + from + 10));

@@ -778,7 +778,7 @@ TEST_F(VoPackWrite, PackStreamFailingAfterNBytesFailsTheAdditionAndLosesNothing)
                 EXPECT_EQ(pack.LastResult(), TVoPackResult::prShortWrite) << budget;
                 EXPECT_EQ(pack.GetFileNum(), 1);
             }
-            stream.SetBudget(kMaxStreamSize);
+            stream.SetBudget(MaxClassStreamSize);
             ASSERT_TRUE(pack.EndPack());
             ExpectPackHolds(stream.Bytes(), added);
             if (HasFatalFailure()) return;
@@ -803,7 +803,7 @@ TEST_F(VoPackWrite, FailedAdditionToALoadedPackStillLeavesItsCatalogue) {
         info.Size = info.StoredSize = 100;
         EXPECT_FALSE(pack.AddStored("new", info, source.get()));
         EXPECT_EQ(pack.LastResult(), TVoPackResult::prShortWrite);
-        stream.SetBudget(kMaxStreamSize);
+        stream.SetBudget(MaxClassStreamSize);
         EXPECT_TRUE(pack.EndPack());
     }
     ExpectPackHolds(stream.Bytes(), false);

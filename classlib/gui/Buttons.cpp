@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kGlyphSpacing = 4;
+constexpr int GlyphSpacing = 4;
 
 gui::TGlyph GlyphOf(TBitBtnKind kind) {
     switch (kind) {
@@ -122,12 +122,12 @@ void TBitBtn::Draw(const void* drawItem) const {
     SIZE extent{0, 0};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     const gui::TGlyph glyph = GlyphOf(FKind);
-    const int glyphWidth = glyph == gui::TGlyph::None ? 0 : gui::kGlyphSize + kGlyphSpacing;
+    const int glyphWidth = glyph == gui::TGlyph::None ? 0 : gui::GlyphSize + GlyphSpacing;
     const int shift = pressed ? 1 : 0;
     const int x = face.left + (face.right - face.left - glyphWidth - extent.cx) / 2 + shift;
     const int middle = (face.top + face.bottom) / 2 + shift;
 
-    gui::DrawGlyph(dc, glyph, x, middle - gui::kGlyphSize / 2, enabled);
+    gui::DrawGlyph(dc, glyph, x, middle - gui::GlyphSize / 2, enabled);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     TextOutW(dc, x + glyphWidth, middle - extent.cy / 2, text.c_str(), static_cast<int>(text.size()));

@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr wchar_t kFormClassName[] = L"KavrentaForm";
+constexpr wchar_t FormClassName[] = L"KavrentaForm";
 // Control identifiers start above IDOK and IDCANCEL, so that the dialog
 // manager's Enter and Esc without a control of those identifiers reach the
 // form as such.
-constexpr int kFirstControlId = 100;
+constexpr int FirstControlId = 100;
 
 HWND Window(void* handle) { return static_cast<HWND>(handle); }
 
@@ -60,7 +60,7 @@ struct TFormWindowClass {
             wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
             wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
             wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-            wc.lpszClassName = kFormClassName;
+            wc.lpszClassName = FormClassName;
             return RegisterClassExW(&wc);
         }();
         return atom;
@@ -117,7 +117,7 @@ const TClassInfo& TForm::StaticClassInfo() {
     return info;
 }
 
-TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner), FNextControlId(kFirstControlId) {
+TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner), FNextControlId(FirstControlId) {
     FFont.OnChange = [this] { FontChanged(); };
     ApplyClientSize();
 }

@@ -6,11 +6,11 @@
 
 namespace gui {
 
-inline constexpr int kGlyphSize = 16;
+inline constexpr int GlyphSize = 16;
 
 enum class TGlyph { None, Check, Cross };
 
-// Draws the glyph in the kGlyphSize square at (x, y); a disabled glyph is grey.
+// Draws the glyph in the GlyphSize square at (x, y); a disabled glyph is grey.
 void DrawGlyph(HDC dc, TGlyph glyph, int x, int y, bool enabled);
 
 }  // namespace gui

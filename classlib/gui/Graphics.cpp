@@ -10,9 +10,9 @@
 namespace {
 
 // A system colour is marked by the high bit, with its COLOR_ index below.
-constexpr unsigned long kSystemColor = 0x80000000ul;
+constexpr unsigned long SystemColor = 0x80000000ul;
 
-constexpr unsigned long kColorValues[] = {
+constexpr unsigned long ColorValues[] = {
     RGB(0, 0, 0),
     RGB(128, 0, 0),
     RGB(0, 128, 0),
@@ -29,34 +29,34 @@ constexpr unsigned long kColorValues[] = {
     RGB(255, 0, 255),
     RGB(0, 255, 255),
     RGB(255, 255, 255),
-    kSystemColor | COLOR_WINDOWTEXT,
-    kSystemColor | COLOR_WINDOW,
-    kSystemColor | COLOR_BTNFACE,
-    kSystemColor | COLOR_BTNTEXT,
-    kSystemColor | COLOR_GRAYTEXT,
-    kSystemColor | COLOR_HIGHLIGHT,
-    kSystemColor | COLOR_HIGHLIGHTTEXT,
+    SystemColor | COLOR_WINDOWTEXT,
+    SystemColor | COLOR_WINDOW,
+    SystemColor | COLOR_BTNFACE,
+    SystemColor | COLOR_BTNTEXT,
+    SystemColor | COLOR_GRAYTEXT,
+    SystemColor | COLOR_HIGHLIGHT,
+    SystemColor | COLOR_HIGHLIGHTTEXT,
 };
-static_assert(std::size(kColorValues) == clLastColor + 1);
+static_assert(std::size(ColorValues) == clLastColor + 1);
 
-constexpr unsigned char kCharsetValues[] = {
+constexpr unsigned char CharsetValues[] = {
     ANSI_CHARSET,    DEFAULT_CHARSET, SYMBOL_CHARSET,      SHIFTJIS_CHARSET,
     HANGEUL_CHARSET, GB2312_CHARSET,  CHINESEBIG5_CHARSET, OEM_CHARSET,
 };
-static_assert(std::size(kCharsetValues) == fcLast + 1);
+static_assert(std::size(CharsetValues) == fcLast + 1);
 
 }  // namespace
 
 unsigned long ColorToRGB(TColor color) {
     if (color < 0 || color > clLastColor) return 0;
-    const unsigned long value = kColorValues[color];
-    if (value & kSystemColor) return GetSysColor(int(value & ~kSystemColor));
+    const unsigned long value = ColorValues[color];
+    if (value & SystemColor) return GetSysColor(int(value & ~SystemColor));
     return value;
 }
 
 unsigned char CharsetValue(TFontCharset charset) {
     if (charset < 0 || charset > fcLast) return DEFAULT_CHARSET;
-    return kCharsetValues[charset];
+    return CharsetValues[charset];
 }
 
 int ScreenPixelsPerInch() {

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr wchar_t kApplicationClassName[] = L"KavrentaApplication";
+constexpr wchar_t ApplicationClassName[] = L"KavrentaApplication";
 
 TCustomForm* MainFormOf(const TApplication& application) { return dynamic_cast<TCustomForm*>(application.MainForm()); }
 
@@ -28,7 +28,7 @@ ATOM ApplicationClass() {
         wc.lpfnWndProc = ApplicationWindowProc;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
-        wc.lpszClassName = kApplicationClassName;
+        wc.lpszClassName = ApplicationClassName;
         return RegisterClassExW(&wc);
     }();
     return atom;

@@ -11,12 +11,12 @@ namespace {
 
 // Multiples of 4 from 0x1000 up, like Win32 kernel handles, so that neither
 // null nor INVALID_HANDLE_VALUE can ever be a live handle.
-constexpr std::uintptr_t kFirstHandle = 0x1000;
-constexpr std::uintptr_t kHandleStep = 4;
+constexpr std::uintptr_t FirstHandle = 0x1000;
+constexpr std::uintptr_t HandleStep = 4;
 
 struct TFileTable {
     std::mutex Lock;
-    std::uintptr_t Next = kFirstHandle;
+    std::uintptr_t Next = FirstHandle;
     std::unordered_map<std::uintptr_t, std::shared_ptr<TOpenFile>> Files;
 };
 
@@ -32,7 +32,7 @@ HANDLE RegisterOpenFile(std::shared_ptr<TOpenFile> file) {
     const std::lock_guard guard(table.Lock);
     const std::uintptr_t handle = table.Next;
     table.Files.emplace(handle, std::move(file));
-    table.Next += kHandleStep;
+    table.Next += HandleStep;
     return reinterpret_cast<HANDLE>(handle);
 }
 

@@ -23,20 +23,20 @@ using namespace plat::posix;
 
 namespace {
 
-constexpr std::size_t kCopyChunk = 64 * 1024;
-constexpr int kOpenFileExists = 1;  // any positive value says "exists"
+constexpr std::size_t CopyChunk = 64 * 1024;
+constexpr int OpenFileExists = 1;  // any positive value says "exists"
 
 bool NoWriteBits(const struct stat& info) { return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
 // Copies every byte of from (at its start) to to; errno on failure.
 bool CopyBytes(int from, int to) {
-    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyChunk]);
+    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[CopyChunk]);
     if (!buffer) {
         errno = ENOMEM;
         return false;
     }
     for (;;) {
-        const ssize_t got = ::read(from, buffer.get(), kCopyChunk);
+        const ssize_t got = ::read(from, buffer.get(), CopyChunk);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
         if (got == 0) return true;
@@ -137,7 +137,7 @@ int OpenFile(const char* path, OFSTRUCT* info, UINT style) {
             std::memcpy(info->szPathName, full.data(), length);
             info->szPathName[length] = '\0';
         }
-        return kOpenFileExists;
+        return OpenFileExists;
     });
 }
 

@@ -23,7 +23,7 @@ using namespace plat::posix;
 namespace {
 
 // read/write move at most this much per call on Linux anyway.
-constexpr std::size_t kMaxTransfer = 0x7FFFF000;
+constexpr std::size_t MaxTransfer = 0x7FFFF000;
 
 // The open file behind handle, or null with ERROR_INVALID_HANDLE.
 std::shared_ptr<TOpenFile> OpenFileOf(HANDLE handle) {
@@ -65,7 +65,7 @@ BOOL ReadFile(HANDLE handle, void* buffer, DWORD count, DWORD* done, void* overl
     auto* bytes = static_cast<unsigned char*>(buffer);
     DWORD total = 0;
     while (total < count) {
-        const std::size_t chunk = std::min<std::size_t>(count - total, kMaxTransfer);
+        const std::size_t chunk = std::min<std::size_t>(count - total, MaxTransfer);
         const ssize_t got = ::read(file->Fd.Get(), bytes + total, chunk);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
@@ -88,7 +88,7 @@ BOOL WriteFile(HANDLE handle, const void* buffer, DWORD count, DWORD* done, void
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     DWORD total = 0;
     while (total < count) {
-        const std::size_t chunk = std::min<std::size_t>(count - total, kMaxTransfer);
+        const std::size_t chunk = std::min<std::size_t>(count - total, MaxTransfer);
         const ssize_t put = ::write(file->Fd.Get(), bytes + total, chunk);
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {

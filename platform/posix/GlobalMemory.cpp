@@ -10,8 +10,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/internal/AllocFaultHook.h"
 #include "platform/Platform.h"
+#include "platform/internal/AllocFaultHook.h"
 #include "platform/posix/Errors.h"
 
 namespace plat {
@@ -48,15 +48,15 @@ TGlobalHeap& Heap() {
 // sanitizer, would abort rather than return null).
 SIZE_T LargestBlock() {
     static const SIZE_T largest = [] {
-        constexpr SIZE_T kFallback = SIZE_T{1} << 40;
+        constexpr SIZE_T Fallback = SIZE_T{1} << 40;
         struct sysinfo info {};
-        if (::sysinfo(&info) != 0) return kFallback;
+        if (::sysinfo(&info) != 0) return Fallback;
         SIZE_T units = 0;
         SIZE_T total = 0;
         if (__builtin_add_overflow(info.totalram, info.totalswap, &units) ||
             __builtin_mul_overflow(units, SIZE_T{info.mem_unit ? info.mem_unit : 1u}, &total) || total == 0 ||
             total > SIZE_T{PTRDIFF_MAX})
-            return kFallback;
+            return Fallback;
         return total;
     }();
     return largest;

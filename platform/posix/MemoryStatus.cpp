@@ -17,7 +17,7 @@ namespace plat {
 namespace {
 
 // The user half of a 48-bit address space, as x86-64 and AArch64 Linux give it.
-constexpr std::uint64_t kUserAddressSpace = std::uint64_t{1} << 47;
+constexpr std::uint64_t UserAddressSpace = std::uint64_t{1} << 47;
 
 struct TMemoryFigures {
     std::uint64_t TotalPhys = 0;
@@ -71,9 +71,9 @@ bool ReadSysinfo(TMemoryFigures& figures) {
 
 std::uint64_t AddressSpace() {
     struct rlimit limit {};
-    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < kUserAddressSpace)
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < UserAddressSpace)
         return limit.rlim_cur;
-    return kUserAddressSpace;
+    return UserAddressSpace;
 }
 
 // Bytes of address space the process has mapped (the first field of statm).

@@ -23,7 +23,7 @@ std::atomic<UINT> gErrorMode{0};
 
 // Where a Windows system keeps its run-time libraries; on POSIX the shared
 // library directory every system has.
-constexpr char kSystemDirectory[] = "/usr/lib";
+constexpr char SystemDirectoryPath[] = "/usr/lib";
 
 // Win32 convention: the length written, or the size needed with the
 // terminator when it does not fit (nothing written then).
@@ -42,7 +42,7 @@ void SetLastError(DWORD code) { tLastError = code; }
 UINT SetErrorMode(UINT mode) { return gErrorMode.exchange(mode); }
 
 UINT GetSystemDirectoryA(char* buffer, UINT size) {
-    return CopyOut(kSystemDirectory, sizeof kSystemDirectory - 1, buffer, size);
+    return CopyOut(SystemDirectoryPath, sizeof SystemDirectoryPath - 1, buffer, size);
 }
 
 DWORD GetCurrentDirectoryA(DWORD size, char* buffer) {

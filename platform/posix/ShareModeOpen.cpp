@@ -12,7 +12,7 @@ namespace plat::posix {
 
 namespace {
 
-constexpr DWORD kGenericAll = 0x10000000u;
+constexpr DWORD GenericAll = 0x10000000u;
 
 int OpenRetrying(const std::string& path, int flags) {
     int fd;
@@ -38,8 +38,8 @@ bool Truncates(DWORD creation, bool existed) {
 
 TShareModeOpen OpenWithShareMode(const std::string& nativePath, DWORD access, DWORD share, DWORD creation) {
     TShareModeOpen result;
-    result.CanRead = (access & (GENERIC_READ | kGenericAll)) != 0;
-    result.CanWrite = (access & (GENERIC_WRITE | kGenericAll)) != 0;
+    result.CanRead = (access & (GENERIC_READ | GenericAll)) != 0;
+    result.CanWrite = (access & (GENERIC_WRITE | GenericAll)) != 0;
     if (creation < CREATE_NEW || creation > TRUNCATE_EXISTING || (creation == TRUNCATE_EXISTING && !result.CanWrite)) {
         result.Error = ERROR_INVALID_PARAMETER;
         return result;

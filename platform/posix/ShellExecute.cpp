@@ -25,7 +25,7 @@ using namespace plat::posix;
 
 namespace {
 
-constexpr std::intptr_t kStarted = 42;  // any value above 32 means success
+constexpr std::intptr_t Started = 42;  // any value above 32 means success
 
 HINSTANCE Result(std::intptr_t code) { return reinterpret_cast<HINSTANCE>(code); }
 
@@ -146,14 +146,14 @@ std::intptr_t Execute(const char* operation, const char* file, const char* param
         if (const int error = Spawn(path, SplitParameters(parameters), workingDirectory, child); error != 0)
             return CodeForSpawnError(error);
         ReapLater(child);
-        return kStarted;
+        return Started;
     }
 
     const std::string opener = FindOnPath("xdg-open");
     if (opener.empty()) return SE_ERR_NOASSOC;
     if (Spawn(opener, {path}, workingDirectory, child) != 0) return SE_ERR_NOASSOC;
     const int status = WaitFor(child);
-    return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? kStarted : SE_ERR_NOASSOC;
+    return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Started : SE_ERR_NOASSOC;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace packtest {
 
 class TFailingStream : public TStream {
 public:
-    explicit TFailingStream(std::vector<unsigned char> bytes, int budget = kMaxStreamSize, bool raise = false)
+    explicit TFailingStream(std::vector<unsigned char> bytes, int budget = MaxClassStreamSize, bool raise = false)
         : FBytes(std::move(bytes)), FBudget(budget), FRaise(raise) {}
 
     int Read(void* buffer, int count) override {
@@ -41,7 +41,7 @@ public:
                            : origin == soFromCurrent ? static_cast<long long>(FPos) + offset
                            : origin == soFromEnd     ? static_cast<long long>(Size()) + offset
                                                      : -1;
-        if (target < 0 || target > kMaxStreamSize) return -1;
+        if (target < 0 || target > MaxClassStreamSize) return -1;
         FPos = static_cast<int>(target);
         return FPos;
     }

@@ -57,12 +57,12 @@ void ShowFiles(const char* self) {
 }
 
 void ShowMemory() {
-    constexpr unsigned int kMiB = 1024 * 1024;
+    constexpr unsigned int BytesPerMiB = 1024 * 1024;
     std::printf("-- memory status (MiB; 4095 means the 32-bit field is full)\n");
-    std::printf("TotalPhysicalMemory = %u\n", TotalPhysicalMemory() / kMiB);
-    std::printf("AvailPhysicalMemory = %u\n", AvailPhysicalMemory() / kMiB);
-    std::printf("TotalVirtualMemory  = %u\n", TotalVirtualMemory() / kMiB);
-    std::printf("AvailVirtualMemory  = %u\n", AvailVirtualMemory() / kMiB);
+    std::printf("TotalPhysicalMemory = %u\n", TotalPhysicalMemory() / BytesPerMiB);
+    std::printf("AvailPhysicalMemory = %u\n", AvailPhysicalMemory() / BytesPerMiB);
+    std::printf("TotalVirtualMemory  = %u\n", TotalVirtualMemory() / BytesPerMiB);
+    std::printf("AvailVirtualMemory  = %u\n", AvailVirtualMemory() / BytesPerMiB);
 }
 
 void ShowText() {

@@ -78,8 +78,8 @@ unsigned NewFileMode() {
 // ---- Times ----------------------------------------------------------------
 
 static_assert(sizeof(time_t) >= 8, "every file time must fit a time_t");
-constexpr auto TicksPerSecond = static_cast<std::int64_t>(plat::posix::kFileTimeTicksPerSecond);  // 100 ns units
-constexpr std::int64_t UnixEpochSeconds = plat::posix::kSecondsFrom1601To1970;
+constexpr auto TicksPerSecond = static_cast<std::int64_t>(plat::posix::FileTimeTicksPerSecond);  // 100 ns units
+constexpr std::int64_t UnixEpochSeconds = plat::posix::SecondsFrom1601To1970;
 
 // A file's time as a file time, held to the range file times have: before
 // 1601 is 1601, beyond MaxFileTime is that.

@@ -6,7 +6,7 @@ namespace vopacktool {
 
 namespace {
 
-// The target of a seek, or -1 when it falls outside 0..kMaxStreamSize.
+// The target of a seek, or -1 when it falls outside 0..MaxClassStreamSize.
 int SeekTarget(int position, int size, int offset, int origin) {
     long long target = offset;
     if (origin == soFromCurrent)
@@ -15,7 +15,7 @@ int SeekTarget(int position, int size, int offset, int origin) {
         target += size;
     else if (origin != soFromBeginning)
         return -1;
-    return target < 0 || target > kMaxStreamSize ? -1 : static_cast<int>(target);
+    return target < 0 || target > MaxClassStreamSize ? -1 : static_cast<int>(target);
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ int TOutputStream::Read(void* buffer, int count) {
 }
 
 int TOutputStream::Write(const void* buffer, int count) {
-    if (buffer == nullptr || count <= 0 || count > kMaxStreamSize - FPosition) return 0;
+    if (buffer == nullptr || count <= 0 || count > MaxClassStreamSize - FPosition) return 0;
     if (!FFile.WriteAt(FPosition, static_cast<const unsigned char*>(buffer), count)) return 0;
     FPosition += count;
     FSize = std::max(FSize, FPosition);

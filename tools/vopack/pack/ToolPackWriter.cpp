@@ -38,7 +38,7 @@ public:
             target += static_cast<long long>(FBytes.size());
         else if (origin != soFromBeginning)
             return -1;
-        if (target < 0 || target > kMaxStreamSize) return -1;
+        if (target < 0 || target > MaxClassStreamSize) return -1;
         FPosition = static_cast<int>(target);
         return FPosition;
     }

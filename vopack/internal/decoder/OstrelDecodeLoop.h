@@ -22,23 +22,23 @@ template <typename TStop>
 bool RunTokens(TCursor& c, const TCallBounds& b, std::ptrdiff_t fastIn, std::ptrdiff_t fastOutFirst, TStop&& stop) {
     const std::ptrdiff_t fastOutLast = b.OutEnd - FastGroupOutput - 1;
     const std::ptrdiff_t fastOutTokenLast = b.OutEnd - ShortMatchMax - 1;
-    enum { kGroups, kTokens, kCareful } fast = kCareful;
+    enum { lmGroups, lmTokens, lmCareful } fast = lmCareful;
     TFastLimits limits{};
     if (fastIn >= 0 && fastOutTokenLast >= fastOutFirst) {
-        fast = fastOutLast >= fastOutFirst ? kGroups : kTokens;
+        fast = fastOutLast >= fastOutFirst ? lmGroups : lmTokens;
         limits = {b.InBuf + fastIn, b.Area + fastOutFirst, b.Area + std::max(fastOutLast, fastOutFirst),
                   b.Area + fastOutTokenLast};
     }
     for (;;) {
-        if (fast == kGroups && c.Out >= limits.OutFirst) {
+        if (fast == lmGroups && c.Out >= limits.OutFirst) {
             DecodeFastGroups<false>(c, limits);
-            if (c.Out > limits.OutLast) fast = kTokens;
+            if (c.Out > limits.OutLast) fast = lmTokens;
         }
-        if (fast == kTokens && c.Out >= limits.OutFirst) {
+        if (fast == lmTokens && c.Out >= limits.OutFirst) {
             DecodeFastGroups<true>(c, limits);
-            if (c.Out > limits.OutTokenLast) fast = kCareful;
+            if (c.Out > limits.OutTokenLast) fast = lmCareful;
         }
-        if (fast != kCareful && c.In > limits.InLast) fast = kCareful;
+        if (fast != lmCareful && c.In > limits.InLast) fast = lmCareful;
 
         if (!CarefulStep(c, b)) return false;
         if (stop(c)) return true;

@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Sums up the benchmark results against the figures the project holds itself
+to. scripts/bench.sh runs it after the benchmark programs:
+
+    python3 bench/summary.py RESULTS
+
+RESULTS is the folder of the programs' JSON output (--benchmark_out, named
+<program>.json; scripts/bench.sh writes build/bench/results/). It reads
+EncodeBench.json, DecodeBench.json and CrcBench.json; a figure whose
+benchmark is missing shows as nan.
+"""
+import json
+import os
+import sys
+
+PROGRAMS = ("EncodeBench", "DecodeBench", "CrcBench")
+
+
+def load(folder):
+    """Rates in MB/s and the whole entries, by benchmark name without the
+    /real_time and /iterations: suffixes."""
+    rate, extra = {}, {}
+    for name in PROGRAMS:
+        path = os.path.join(folder, name + ".json")
+        if not os.path.exists(path):
+            print(f"summary: no {path}", file=sys.stderr)
+            continue
+        with open(path) as f:
+            for b in json.load(f)["benchmarks"]:
+                key = b["name"].split("/real_time")[0].split("/iterations:")[0]
+                if "bytes_per_second" in b:
+                    rate[key] = b["bytes_per_second"] / 1e6
+                extra[key] = b
+    return rate, extra
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: summary.py RESULTS")
+    rate, extra = load(sys.argv[1])
+
+    def ratio(a, b):
+        return rate[a] / rate[b] if a in rate and b in rate else float("nan")
+
+    def line(what, r, aim):
+        print(f"{what + ':':53s}{r:7.2f}x  ({aim})")
+
+    print("\n=== targets")
+    for corpus in ("text", "cpp"):
+        r = ratio(f"EncodeSlice/ostrel/{corpus}", f"EncodeSlice/exhaustive/{corpus}")
+        print(f"encoder vs exhaustive search, {corpus} (64 KiB slice): {r:7.1f}x  (target >= 100x)")
+        r = ratio(f"Encode/ostrel/{corpus}", f"Encode/zlib-1/{corpus}")
+        print(f"encoder vs zlib -1, {corpus}:                          {r:7.2f}x  (aim 1x)")
+    r = ratio("Decode/ostrel/text", "Decode/zlib-6/text")
+    print(f"decoder vs zlib, text:                                {r:7.2f}x  (target >= 3x)")
+    for corpus in ("text", "cpp", "exe"):
+        r = ratio(f"Crc/TCrcCheck/{corpus}", f"Crc/byte-table/{corpus}")
+        print(f"CRC vs byte-at-a-time table, {corpus}:                   {r:7.2f}x  (target >= 8x)")
+    for corpus in ("text", "cpp", "exe"):
+        line(f"encoder vs zstd -1, {corpus}", ratio(f"Encode/ostrel/{corpus}", f"Encode/zstd-1/{corpus}"), "aim 0.6x")
+        wall = lambda t: f"EncodeWall/ostrel-threads:{t}/{corpus}"
+        mib = extra.get(wall(1), {}).get("in", 0) / 2**20
+        line(f"2 threads vs 1 (wall), {corpus}, {mib:.1f} MiB", ratio(wall(2), wall(1)), "aim 1.8x from 4 MiB, 1x below")
+        for way in ("ostrel", "ostrel-whole"):
+            line(f"decoder ({way}) vs LZ4, {corpus}", ratio(f"Decode/{way}/{corpus}", f"Decode/lz4/{corpus}"), "aim 0.5x")
+    state = extra.get("Encode/ostrel/text", {}).get("state_bytes")
+    if state:
+        print(f"encoder memory while open: {int(state)} bytes = {state / 1024:.1f} KiB  (target < 256 KiB)")
+
+
+if __name__ == "__main__":
+    main()
