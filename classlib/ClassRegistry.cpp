@@ -34,7 +34,7 @@ const TClassInfo* FindRegistered(const TRegistry& r, std::string_view name) {
 void RegisterLocked(TRegistry& r, const TClassInfo& componentClass) {
     const TClassInfo* known = FindRegistered(r, componentClass.ClassName().view());
     if (known == &componentClass) return;
-    if (known) throw EComponentError(FormatText(ClassLibText::DuplicateClass, {componentClass.ClassName()}));
+    if (known) throw EComponentError(FormatText(classlib::texts::DuplicateClass, {componentClass.ClassName()}));
     r.Classes.push_back(&componentClass);
 }
 
@@ -54,7 +54,7 @@ const TClassInfo* GetClass(std::string_view className) {
 
 const TClassInfo& FindClass(std::string_view className) {
     if (const TClassInfo* c = GetClass(className)) return *c;
-    throw EClassNotFound(FormatText(ClassLibText::ClassNotFound, {AnsiString(className)}));
+    throw EClassNotFound(FormatText(classlib::texts::ClassNotFound, {AnsiString(className)}));
 }
 
 void RegisterComponents(const AnsiString& page, std::span<const TComponentClass> classes) {
@@ -63,11 +63,11 @@ void RegisterComponents(const AnsiString& page, std::span<const TComponentClass>
     // Check everything first so that a bad entry registers nothing.
     for (std::size_t i = 0; i < classes.size(); ++i) {
         TComponentClass c = classes[i];
-        if (!c) throw EComponentError(ClassLibText::NullClass);
+        if (!c) throw EComponentError(classlib::texts::NullClass);
         const TClassInfo* known = FindRegistered(r, c->ClassName().view());
         for (std::size_t j = 0; j < i && !known; ++j)
             if (SameIdentifier(classes[j]->ClassName().view(), c->ClassName().view())) known = classes[j];
-        if (known && known != c) throw EComponentError(FormatText(ClassLibText::DuplicateClass, {c->ClassName()}));
+        if (known && known != c) throw EComponentError(FormatText(classlib::texts::DuplicateClass, {c->ClassName()}));
     }
     auto at = std::find_if(r.Pages.begin(), r.Pages.end(), [&](const TPalettePage& p) { return p.Name == page; });
     if (at == r.Pages.end()) at = r.Pages.insert(r.Pages.end(), TPalettePage{page, {}});

@@ -47,15 +47,15 @@ void TComponent::SetName(const AnsiString& name) {
     if (FOwner)
         FOwner->ValidateRename(this, name);
     else if (!name.IsEmpty() && !IsIdentifier(name.view()))
-        throw EComponentError(FormatText(ClassLibText::InvalidName, {name}));
+        throw EComponentError(FormatText(classlib::texts::InvalidName, {name}));
     FName = name;
 }
 
 void TComponent::ValidateRename(const TComponent* component, const AnsiString& name) const {
     if (name.IsEmpty()) return;
-    if (!IsIdentifier(name.view())) throw EComponentError(FormatText(ClassLibText::InvalidName, {name}));
+    if (!IsIdentifier(name.view())) throw EComponentError(FormatText(classlib::texts::InvalidName, {name}));
     TComponent* holder = FindComponent(name.view());
-    if (holder && holder != component) throw EComponentError(FormatText(ClassLibText::DuplicateName, {name}));
+    if (holder && holder != component) throw EComponentError(FormatText(classlib::texts::DuplicateName, {name}));
 }
 
 TComponent* TComponent::Components(int index) const {
@@ -73,7 +73,7 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
 void TComponent::InsertComponent(TComponent* component) {
     if (!component || component->FOwner == this) return;
     for (const TComponent* o = this; o; o = o->FOwner)
-        if (o == component) throw EComponentError(ClassLibText::CircularOwner);
+        if (o == component) throw EComponentError(classlib::texts::CircularOwner);
     ValidateRename(component, component->FName);
     if (component->FOwner) component->FOwner->RemoveComponent(component);
     FComponents.push_back(component);

@@ -42,9 +42,9 @@ bool OpenArguments(unsigned short mode, TOpenArguments& out) {
 TFileStream::TFileStream(const AnsiString& fileName, unsigned short mode)
     : FFileName(fileName), FHandle(plat::INVALID_HANDLE_VALUE) {
     const bool create = mode == fmCreate;
-    const char* failure = create ? ClassLibText::FCreateError : ClassLibText::FOpenError;
+    const char* failure = create ? classlib::texts::FCreateError : classlib::texts::FOpenError;
     TOpenArguments arguments{};
-    if (!OpenArguments(mode, arguments)) RaiseOpenFailure(create, ClassLibText::InvalidFileMode, fileName);
+    if (!OpenArguments(mode, arguments)) RaiseOpenFailure(create, classlib::texts::InvalidFileMode, fileName);
     // A zero byte would cut the name short and open another file.
     if (fileName.IsEmpty() || fileName.view().find('\0') != std::string_view::npos)
         RaiseOpenFailure(create, failure, fileName);
@@ -56,7 +56,7 @@ TFileStream::TFileStream(const AnsiString& fileName, unsigned short mode)
     if (high != 0 || low > plat::DWORD(MaxClassStreamSize)) {
         plat::CloseHandle(FHandle);
         FHandle = plat::INVALID_HANDLE_VALUE;
-        RaiseOpenFailure(create, ClassLibText::FileTooLarge, fileName);
+        RaiseOpenFailure(create, classlib::texts::FileTooLarge, fileName);
     }
 }
 
@@ -107,16 +107,16 @@ int TFileStream::Size() {
     plat::DWORD high = 0;
     const plat::DWORD low = plat::GetFileSize(FHandle, &high);
     // Another program may have grown the file beyond what a stream can address.
-    if (high != 0 || low > plat::DWORD(MaxClassStreamSize)) throw EStreamError(ClassLibText::StreamTooLarge);
+    if (high != 0 || low > plat::DWORD(MaxClassStreamSize)) throw EStreamError(classlib::texts::StreamTooLarge);
     return static_cast<int>(low);
 }
 
 void TFileStream::SetSize(int newSize) {
-    if (newSize < 0) throw EStreamError(ClassLibText::SetSizeError);
+    if (newSize < 0) throw EStreamError(classlib::texts::SetSizeError);
     const int position = Seek(0, soFromCurrent);
     if (Seek(newSize, soFromBeginning) < 0 || !plat::SetEndOfFile(FHandle)) {
         Seek(position, soFromBeginning);
-        throw EStreamError(ClassLibText::SetSizeError);
+        throw EStreamError(classlib::texts::SetSizeError);
     }
     Seek(position < newSize ? position : newSize, soFromBeginning);
 }

@@ -81,7 +81,7 @@ TFormTokenValue TFormTextLexer::Scan() {
         token.Symbol = c;
         ++FOffset;
     } else {
-        Fail(FormatText(ClassLibText::InvalidCharacter, {IntToStr(static_cast<unsigned char>(c))}).str());
+        Fail(FormatText(classlib::texts::InvalidCharacter, {IntToStr(static_cast<unsigned char>(c))}).str());
     }
     return token;
 }
@@ -94,7 +94,7 @@ void TFormTextLexer::ScanString(TFormTokenValue& token) {
             ++FOffset;
             for (;;) {
                 if (FOffset >= FText.size() || FText[FOffset] == '\n' || FText[FOffset] == '\r')
-                    Fail(ClassLibText::UnterminatedString);
+                    Fail(classlib::texts::UnterminatedString);
                 const char b = FText[FOffset++];
                 if (b != '\'') {
                     token.Text += b;
@@ -119,7 +119,7 @@ void TFormTextLexer::ScanString(TFormTokenValue& token) {
             }
             if (FOffset == start || code > 0xFF) {
                 const AnsiString digits(FText.substr(start, FOffset - start));
-                Fail(FormatText(ClassLibText::InvalidCharCode, {digits}).str());
+                Fail(FormatText(classlib::texts::InvalidCharCode, {digits}).str());
             }
             token.Text += static_cast<char>(code);
         } else {
@@ -145,10 +145,10 @@ void TFormTextLexer::ScanNumber(TFormTokenValue& token) {
     for (; FOffset < FText.size() && (IsLetter(FText[FOffset]) || IsDigit(FText[FOffset])); ++FOffset)
         wellFormed = false;
     const AnsiString spelled(FText.substr(start, FOffset - start));
-    if (!wellFormed) Fail(FormatText(ClassLibText::InvalidNumber, {spelled}).str());
+    if (!wellFormed) Fail(FormatText(classlib::texts::InvalidNumber, {spelled}).str());
     // Hexadecimal spells the 32 bits ($FFFFFFFF is -1); decimal must be in range.
     const std::uint64_t limit = hex ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
-    if (value > limit) Fail(FormatText(ClassLibText::NumberOutOfRange, {spelled}).str());
+    if (value > limit) Fail(FormatText(classlib::texts::NumberOutOfRange, {spelled}).str());
     std::int64_t number = hex ? std::int64_t(std::int32_t(std::uint32_t(value))) : std::int64_t(value);
     token.Number = static_cast<int>(static_cast<std::uint32_t>(negative ? -number : number));
 }

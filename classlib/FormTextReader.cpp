@@ -50,8 +50,8 @@ private:
 
 TComponent* TFormTextReader::Read() {
     try {
-        const TFormTokenValue keyword = Expect(TFormToken::Identifier, ClassLibText::ExpectedObject);
-        if (!IsKeyword(keyword, "object")) Fail(keyword.Line, ClassLibText::ExpectedObject);
+        const TFormTokenValue keyword = Expect(TFormToken::Identifier, classlib::texts::ExpectedObject);
+        if (!IsKeyword(keyword, "object")) Fail(keyword.Line, classlib::texts::ExpectedObject);
         ReadObject(nullptr, 0, keyword.Line);
     } catch (...) {
         RollBack();
@@ -91,28 +91,28 @@ void TFormTextReader::RollBack() {
 
 TFormTokenValue TFormTextReader::Expect(TFormToken kind, const char* message) {
     TFormTokenValue token = FLexer.Next();
-    if (token.Kind == TFormToken::End) Fail(token.Line, ClassLibText::UnexpectedEnd);
+    if (token.Kind == TFormToken::End) Fail(token.Line, classlib::texts::UnexpectedEnd);
     if (token.Kind != kind) Fail(token.Line, message);
     return token;
 }
 
 TComponent* TFormTextReader::ReadObject(TComponent* enclosing, int depth, int line) {
-    if (depth >= MaxDepth) Fail(line, ClassLibText::NestingTooDeep);
+    if (depth >= MaxDepth) Fail(line, classlib::texts::NestingTooDeep);
     // "object Name: TClass", or "object TClass" for a component without a name.
-    const TFormTokenValue first = Expect(TFormToken::Identifier, ClassLibText::ExpectedIdentifier);
+    const TFormTokenValue first = Expect(TFormToken::Identifier, classlib::texts::ExpectedIdentifier);
     std::string name;
     std::string className = first.Text;
     const TFormTokenValue after = FLexer.Peek();
     if (after.Kind == TFormToken::Symbol && after.Symbol == ':') {
         FLexer.Next();
         name = first.Text;
-        className = Expect(TFormToken::Identifier, ClassLibText::ExpectedIdentifier).Text;
+        className = Expect(TFormToken::Identifier, classlib::texts::ExpectedIdentifier).Text;
     }
     TComponent* component = Resolve(enclosing, name, className, first.Line);
     for (;;) {
         const TFormTokenValue token = FLexer.Next();
-        if (token.Kind == TFormToken::End) Fail(token.Line, ClassLibText::UnexpectedEnd);
-        if (token.Kind != TFormToken::Identifier) Fail(token.Line, ClassLibText::ExpectedIdentifier);
+        if (token.Kind == TFormToken::End) Fail(token.Line, classlib::texts::UnexpectedEnd);
+        if (token.Kind != TFormToken::Identifier) Fail(token.Line, classlib::texts::ExpectedIdentifier);
         if (IsKeyword(token, "end")) return component;
         if (IsKeyword(token, "object"))
             ReadObject(component, depth + 1, token.Line);
@@ -125,8 +125,8 @@ const TClassInfo& TFormTextReader::ClassByName(TComponent* enclosing, const std:
     if (const TClassInfo* c = GetClass(className)) return *c;
     for (TComponent* e = enclosing; e; e = e == FRoot ? nullptr : e->Owner())
         if (const TClassInfo* c = e->ClassInfo().FindFieldClass(className)) return *c;
-    const AnsiString message = FormatText(ClassLibText::ClassNotFound, {AnsiString(className)});
-    throw EClassNotFound(FormatText(ClassLibText::FormLine, {IntToStr(line), message}));
+    const AnsiString message = FormatText(classlib::texts::ClassNotFound, {AnsiString(className)});
+    throw EClassNotFound(FormatText(classlib::texts::FormLine, {IntToStr(line), message}));
 }
 
 TComponent* TFormTextReader::Resolve(TComponent* enclosing, const std::string& name, const std::string& className,
@@ -139,15 +139,16 @@ TComponent* TFormTextReader::Resolve(TComponent* enclosing, const std::string& n
         // made twice; one of this file's own names twice is an error.
         component = enclosing->FindComponent(name);
         if (component && std::find(FRead.begin(), FRead.end(), component) != FRead.end())
-            Fail(line, FormatText(ClassLibText::DuplicateName, {AnsiString(name)}).str());
+            Fail(line, FormatText(classlib::texts::DuplicateName, {AnsiString(name)}).str());
     }
     if (component) {
         if (!SameIdentifier(component->ClassName().view(), className))
-            Fail(line, FormatText(ClassLibText::ClassMismatch, {AnsiString(className), component->ClassName()}).str());
+            Fail(line,
+                 FormatText(classlib::texts::ClassMismatch, {AnsiString(className), component->ClassName()}).str());
     } else {
         const TClassInfo& info = ClassByName(enclosing, className, line);
         component = info.Create(enclosing ? enclosing : FOwner);
-        if (!component) Fail(line, FormatText(ClassLibText::NotCreatable, {info.ClassName()}).str());
+        if (!component) Fail(line, FormatText(classlib::texts::NotCreatable, {info.ClassName()}).str());
         FCreated.push_back(component);
     }
     FRead.push_back(component);
@@ -162,7 +163,7 @@ TComponent* TFormTextReader::Resolve(TComponent* enclosing, const std::string& n
         if (const TFieldInfo* field = enclosing->ClassInfo().FindField(name)) {
             if (!field->Assign(*enclosing, component))
                 Fail(line,
-                     FormatText(ClassLibText::FieldTypeMismatch, {AnsiString(name), component->ClassName()}).str());
+                     FormatText(classlib::texts::FieldTypeMismatch, {AnsiString(name), component->ClassName()}).str());
             FFields.push_back({enclosing, field});
         }
     }
@@ -172,13 +173,13 @@ TComponent* TFormTextReader::Resolve(TComponent* enclosing, const std::string& n
 void TFormTextReader::ReadProperty(TComponent& component, const TFormTokenValue& nameToken) {
     const AnsiString propName(nameToken.Text);
     const TPropInfo* prop = component.ClassInfo().FindProperty(nameToken.Text);
-    if (!prop) Fail(nameToken.Line, FormatText(ClassLibText::UnknownProperty, {propName}).str());
+    if (!prop) Fail(nameToken.Line, FormatText(classlib::texts::UnknownProperty, {propName}).str());
     const TFormTokenValue equals = FLexer.Next();
-    if (equals.Kind != TFormToken::Symbol || equals.Symbol != '=') Fail(equals.Line, ClassLibText::ExpectedEquals);
+    if (equals.Kind != TFormToken::Symbol || equals.Symbol != '=') Fail(equals.Line, classlib::texts::ExpectedEquals);
     const TFormTokenValue first = FLexer.Next();
-    if (first.Kind == TFormToken::End) Fail(first.Line, ClassLibText::UnexpectedEnd);
+    if (first.Kind == TFormToken::End) Fail(first.Line, classlib::texts::UnexpectedEnd);
     const TPropValue value = ReadValue(*prop, first);
-    if (prop->IsReadOnly()) Fail(nameToken.Line, FormatText(ClassLibText::PropertyReadOnly, {propName}).str());
+    if (prop->IsReadOnly()) Fail(nameToken.Line, FormatText(classlib::texts::PropertyReadOnly, {propName}).str());
     try {
         prop->Set(component, value);
     } catch (const Exception& e) {
@@ -188,7 +189,7 @@ void TFormTextReader::ReadProperty(TComponent& component, const TFormTokenValue&
 }
 
 TPropValue TFormTextReader::ReadValue(const TPropInfo& prop, const TFormTokenValue& first) {
-    auto invalid = [&]() { Fail(first.Line, FormatText(ClassLibText::PropertyValueInvalid, {prop.Name}).str()); };
+    auto invalid = [&]() { Fail(first.Line, FormatText(classlib::texts::PropertyValueInvalid, {prop.Name}).str()); };
     switch (prop.Kind) {
         case tkBool:
             if (IsKeyword(first, "True")) return true;
@@ -210,7 +211,7 @@ TPropValue TFormTextReader::ReadValue(const TPropInfo& prop, const TFormTokenVal
                 for (TFormTokenValue next = FLexer.Peek(); next.Kind == TFormToken::Symbol && next.Symbol == '+';
                      next = FLexer.Peek()) {
                     FLexer.Next();
-                    text += Expect(TFormToken::String, ClassLibText::ExpectedValue).Text;
+                    text += Expect(TFormToken::String, classlib::texts::ExpectedValue).Text;
                 }
                 return AnsiString(std::move(text));
             }
@@ -218,7 +219,8 @@ TPropValue TFormTextReader::ReadValue(const TPropInfo& prop, const TFormTokenVal
         case tkMethod:
             if (first.Kind == TFormToken::Identifier) {
                 const TMethodInfo* method = FRoot->ClassInfo().FindMethod(first.Text);
-                if (!method) Fail(first.Line, FormatText(ClassLibText::MethodNotFound, {AnsiString(first.Text)}).str());
+                if (!method)
+                    Fail(first.Line, FormatText(classlib::texts::MethodNotFound, {AnsiString(first.Text)}).str());
                 return method->Bind(*FRoot);
             }
             break;
@@ -239,7 +241,7 @@ TComponent* ReadComponentText(TStream& stream, TComponent* root, TComponent* own
         return result;
     } catch (const TFormSyntaxError& e) {
         stream.SetPosition(start);
-        throw EReadError(FormatText(ClassLibText::FormLine, {IntToStr(e.Line), AnsiString(e.Message)}));
+        throw EReadError(FormatText(classlib::texts::FormLine, {IntToStr(e.Line), AnsiString(e.Message)}));
     } catch (...) {
         stream.SetPosition(start);
         throw;

@@ -62,7 +62,7 @@ private:
             case tkEnumeration: {
                 const int ordinal = std::get<int>(value);
                 if (ordinal < 0 || ordinal >= static_cast<int>(prop.EnumNames.size()))
-                    throw EWriteError(FormatText(ClassLibText::PropertyValueInvalid, {prop.Name}));
+                    throw EWriteError(FormatText(classlib::texts::PropertyValueInvalid, {prop.Name}));
                 return prop.EnumNames[std::size_t(ordinal)].str();
             }
             case tkString: return QuoteString(std::get<AnsiString>(value).view());
@@ -70,7 +70,7 @@ private:
                 const AnsiString name = FRoot.ClassInfo().MethodName(FRoot, std::get<TNotifyEvent>(value));
                 if (name.IsEmpty())
                     throw EWriteError(
-                        FormatText(ClassLibText::HandlerNotPublished, {component.Name() + "." + prop.Name}));
+                        FormatText(classlib::texts::HandlerNotPublished, {component.Name() + "." + prop.Name}));
                 return name.str();
             }
         }

@@ -53,11 +53,11 @@ int TMemoryStream::Seek(int offset, int origin) {
 }
 
 void TMemoryStream::SetSize(int newSize) {
-    if (newSize < 0) throw EStreamError(ClassLibText::SetSizeError);
+    if (newSize < 0) throw EStreamError(classlib::texts::SetSizeError);
     try {
         FData.resize(std::size_t(newSize));
     } catch (const std::bad_alloc&) {
-        throw EStreamError(ClassLibText::OutOfMemory);
+        throw EStreamError(classlib::texts::OutOfMemory);
     }
     if (FPosition > newSize) FPosition = newSize;
 }
@@ -74,7 +74,7 @@ void TMemoryStream::LoadFromStream(TStream& stream) {
     try {
         data.resize(std::size_t(std::max(size, 0)));
     } catch (const std::bad_alloc&) {
-        throw EStreamError(ClassLibText::OutOfMemory);
+        throw EStreamError(classlib::texts::OutOfMemory);
     }
     stream.ReadBuffer(data.data(), size);
     FData.swap(data);

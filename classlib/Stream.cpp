@@ -11,18 +11,18 @@ int TStream::Size() {
     return size;
 }
 
-void TStream::SetSize(int) { throw EStreamError(ClassLibText::SetSizeError); }
+void TStream::SetSize(int) { throw EStreamError(classlib::texts::SetSizeError); }
 
 void TStream::ReadBuffer(void* buffer, int count) {
-    if (count != 0 && Read(buffer, count) != count) throw EReadError(ClassLibText::ReadError);
+    if (count != 0 && Read(buffer, count) != count) throw EReadError(classlib::texts::ReadError);
 }
 
 void TStream::WriteBuffer(const void* buffer, int count) {
-    if (count != 0 && Write(buffer, count) != count) throw EWriteError(ClassLibText::WriteError);
+    if (count != 0 && Write(buffer, count) != count) throw EWriteError(classlib::texts::WriteError);
 }
 
 int TStream::CopyFrom(TStream& source, int count) {
-    if (count < 0) throw EReadError(ClassLibText::ReadError);
+    if (count < 0) throw EReadError(classlib::texts::ReadError);
     if (count == 0) {
         source.SetPosition(0);
         count = source.Size();

@@ -24,11 +24,11 @@ bool SameIdentifier(std::string_view a, std::string_view b) {
     return true;
 }
 
-namespace typinfo_detail {
+namespace classlib::detail {
 void RaiseInvalidValue(const AnsiString& property) {
-    throw EPropertyError(FormatText(ClassLibText::PropertyValueInvalid, {property}));
+    throw EPropertyError(FormatText(classlib::texts::PropertyValueInvalid, {property}));
 }
-}  // namespace typinfo_detail
+}  // namespace classlib::detail
 
 bool TPropInfo::IsStored(const TComponent& instance) const {
     if (!StoredInForm || IsReadOnly()) return false;

@@ -113,7 +113,7 @@ private:
 
 CLASSLIB_API bool SameIdentifier(std::string_view a, std::string_view b);
 
-namespace typinfo_detail {
+namespace classlib::detail {
 
 template <class G>
 struct GetterTraits;
@@ -184,7 +184,7 @@ C& Cast(TComponent& instance, const AnsiString& property) {
     return const_cast<C&>(Cast<C>(static_cast<const TComponent&>(instance), property));
 }
 
-}  // namespace typinfo_detail
+}  // namespace classlib::detail
 
 template <class C>
 class TClassBuilder {
@@ -195,29 +195,29 @@ public:
     // setter: a field, a member function taking T, or nullptr (read-only).
     template <class G, class S = std::nullptr_t>
     TClassBuilder& Property(const char* name, G getter, S setter = nullptr) {
-        using T = typename typinfo_detail::GetterTraits<G>::Value;
+        using T = typename classlib::detail::GetterTraits<G>::Value;
         static_assert(!std::is_enum_v<T>, "use Enum() for enumerations");
         Add<T>(name, getter, setter, {}, std::nullopt);
         return *this;
     }
     template <class G, class S, class D>
     TClassBuilder& Property(const char* name, G getter, S setter, const D& defaultValue) {
-        using T = typename typinfo_detail::GetterTraits<G>::Value;
+        using T = typename classlib::detail::GetterTraits<G>::Value;
         static_assert(!std::is_enum_v<T>, "use Enum() for enumerations");
-        Add<T>(name, getter, setter, {}, typinfo_detail::ToValue(T(defaultValue)));
+        Add<T>(name, getter, setter, {}, classlib::detail::ToValue(T(defaultValue)));
         return *this;
     }
     template <class G, class S>
     TClassBuilder& Enum(const char* name, G getter, S setter, std::initializer_list<const char*> names) {
-        using T = typename typinfo_detail::GetterTraits<G>::Value;
+        using T = typename classlib::detail::GetterTraits<G>::Value;
         Add<T>(name, getter, setter, names, std::nullopt);
         return *this;
     }
     template <class G, class S, class E>
     TClassBuilder& Enum(const char* name, G getter, S setter, std::initializer_list<const char*> names,
                         E defaultValue) {
-        using T = typename typinfo_detail::GetterTraits<G>::Value;
-        Add<T>(name, getter, setter, names, typinfo_detail::ToValue(T(defaultValue)));
+        using T = typename classlib::detail::GetterTraits<G>::Value;
+        Add<T>(name, getter, setter, names, classlib::detail::ToValue(T(defaultValue)));
         return *this;
     }
     // The property just added lives outside the property list of a form file.
@@ -263,13 +263,13 @@ private:
              std::optional<TPropValue> defaultValue) {
         TPropInfo info;
         info.Name = name;
-        info.Kind = typinfo_detail::KindOf<T>();
+        info.Kind = classlib::detail::KindOf<T>();
         for (const char* n : names) info.EnumNames.emplace_back(n);
         info.Default = std::move(defaultValue);
         AnsiString propName = info.Name;
         info.Get = [getter, propName](const TComponent& instance) {
-            return typinfo_detail::ToValue(
-                T(typinfo_detail::Read(typinfo_detail::Cast<C>(instance, propName), getter)));
+            return classlib::detail::ToValue(
+                T(classlib::detail::Read(classlib::detail::Cast<C>(instance, propName), getter)));
         };
         if constexpr (std::is_null_pointer_v<S>) {
             // read-only
@@ -277,14 +277,15 @@ private:
             const int ordinals = static_cast<int>(names.size());
             info.Set = [setter, propName, ordinals](TComponent& instance, const TPropValue& value) {
                 const int* ordinal = std::get_if<int>(&value);
-                if (!ordinal || *ordinal < 0 || *ordinal >= ordinals) typinfo_detail::RaiseInvalidValue(propName);
-                typinfo_detail::Write(typinfo_detail::Cast<C>(instance, propName), setter, static_cast<T>(*ordinal));
+                if (!ordinal || *ordinal < 0 || *ordinal >= ordinals) classlib::detail::RaiseInvalidValue(propName);
+                classlib::detail::Write(classlib::detail::Cast<C>(instance, propName), setter,
+                                        static_cast<T>(*ordinal));
             };
         } else {
             info.Set = [setter, propName](TComponent& instance, const TPropValue& value) {
                 const T* typed = std::get_if<T>(&value);
-                if (!typed) typinfo_detail::RaiseInvalidValue(propName);
-                typinfo_detail::Write(typinfo_detail::Cast<C>(instance, propName), setter, *typed);
+                if (!typed) classlib::detail::RaiseInvalidValue(propName);
+                classlib::detail::Write(classlib::detail::Cast<C>(instance, propName), setter, *typed);
             };
         }
         FProperties.push_back(std::move(info));

@@ -12,7 +12,8 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-constexpr const char* RuntimeFiles[] = {SetupText::RuntimeFile0, SetupText::RuntimeFile1, SetupText::RuntimeFile2};
+constexpr const char* RuntimeFiles[] = {installer::texts::RuntimeFile0, installer::texts::RuntimeFile1,
+                                        installer::texts::RuntimeFile2};
 constexpr unsigned DirectoryBufferSize = 260;
 
 // A directory as an API of the GetSystemDirectoryA kind left it in buffer,
@@ -56,12 +57,12 @@ void TMainForm::BitBtn1Click(TObject*) {
     // Without both directories nothing can be installed.
     const char* failure = nullptr;
     if (!DirectoryFromBuffer(ReadSystemDirectory(systemBuffer, DirectoryBufferSize), systemBuffer, systemDirectory))
-        failure = SetupText::SystemDirectoryFailed;
+        failure = installer::texts::SystemDirectoryFailed;
     else if (!DirectoryFromBuffer(ReadCurrentDirectory(currentBuffer, DirectoryBufferSize), currentBuffer,
                                   sourceDirectory))
-        failure = SetupText::CurrentDirectoryFailed;
+        failure = installer::texts::CurrentDirectoryFailed;
     if (failure) {
-        Application->MessageBox(failure, SetupText::CaptionError, int(plat::MB_OK | plat::MB_ICONEXCLAMATION));
+        Application->MessageBox(failure, installer::texts::CaptionError, int(plat::MB_OK | plat::MB_ICONEXCLAMATION));
         Close();
         return;
     }
@@ -70,8 +71,8 @@ void TMainForm::BitBtn1Click(TObject*) {
     for (const char* name : RuntimeFiles)
         if (!InstallFile(sourceDirectory + name, systemDirectory + name)) allInstalled = false;
 
-    Application->MessageBox(allInstalled ? SetupText::AllInstalled : SetupText::SomeNotInstalled,
-                            SetupText::CaptionFinished, int(plat::MB_OK));
+    Application->MessageBox(allInstalled ? installer::texts::AllInstalled : installer::texts::SomeNotInstalled,
+                            installer::texts::CaptionFinished, int(plat::MB_OK));
     Close();
 }
 
@@ -80,7 +81,7 @@ void TMainForm::BitBtn2Click(TObject*) { Close(); }
 bool TMainForm::InstallFile(AnsiString Source, AnsiString Dest) {
     const AnsiString name = FileNamePart(Source);
     if (!FileIsExist(Source.c_str())) {
-        Application->MessageBox(name + SetupText::SourceMissingSuffix, SetupText::CaptionError,
+        Application->MessageBox(name + installer::texts::SourceMissingSuffix, installer::texts::CaptionError,
                                 int(plat::MB_OK | plat::MB_ICONEXCLAMATION));
         return false;
     }
@@ -91,15 +92,16 @@ bool TMainForm::InstallFile(AnsiString Source, AnsiString Dest) {
         ReadLastWriteTime(Dest, &destTime);
         const plat::LONG order = plat::CompareFileTime(&destTime, &sourceTime);
         // Only overwriting an older file is offered as the default.
-        const char* prefix = order < 0    ? SetupText::OlderPrefix
-                             : order == 0 ? SetupText::SamePrefix
-                                          : SetupText::NewerPrefix;
+        const char* prefix = order < 0    ? installer::texts::OlderPrefix
+                             : order == 0 ? installer::texts::SamePrefix
+                                          : installer::texts::NewerPrefix;
         const plat::UINT flags = order < 0 ? plat::MB_OKCANCEL : plat::MB_OKCANCEL | plat::MB_DEFBUTTON2;
-        const AnsiString question = AnsiString(prefix) + name + SetupText::OverwriteSuffix;
-        if (Application->MessageBox(question, SetupText::CaptionConfirm, int(flags)) == plat::IDCANCEL) return true;
+        const AnsiString question = AnsiString(prefix) + name + installer::texts::OverwriteSuffix;
+        if (Application->MessageBox(question, installer::texts::CaptionConfirm, int(flags)) == plat::IDCANCEL)
+            return true;
     }
     if (plat::CopyFileA(Source.c_str(), Dest.c_str(), plat::FALSE)) return true;
-    Application->MessageBox(name + SetupText::CopyFailedSuffix, SetupText::CaptionError,
+    Application->MessageBox(name + installer::texts::CopyFailedSuffix, installer::texts::CaptionError,
                             int(plat::MB_OK | plat::MB_ICONEXCLAMATION));
     return false;
 }

@@ -14,14 +14,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     try {
         UseWin32Gui();
         Application->Initialize();
-        Application->SetTitle(SetupText::ApplicationTitle);
+        Application->SetTitle(installer::texts::ApplicationTitle);
         Application->CreateForm(MainForm);
         Application->Run();
     } catch (const Exception& e) {
         Application->ShowException(e);
     } catch (const std::exception&) {
         // Not ours (out of memory, say): still a box rather than a crash.
-        Application->ShowException(Exception(SetupText::UnexpectedError));
+        Application->ShowException(Exception(installer::texts::UnexpectedError));
     }
     return 0;
 }

@@ -50,7 +50,7 @@ step "threaded code under ThreadSanitizer: parallel encoder, compressing threads
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan --target OstrelParallelTest vopack_cli pack_reference
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure \
-  -R '^(OstrelParallel\.|vopack_tool\.(roundtrip|pack\.write)$)'
+  -R '^(OstrelParallelTest\.|vopack_tool\.(roundtrip|pack\.write)$)'
 
 step "fuzzing, short runs"
 bash scripts/fuzz.sh 20

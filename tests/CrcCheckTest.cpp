@@ -40,7 +40,7 @@ const TVariant Variants[] = {
     {ctCcitt, 0x8408, 0x6F91}, {ctC001, 0xC001, 0x7ABB}, {7, 0x8408, 0x6F91},  // only 1 selects 0xC001
 };
 
-TEST(CrcCheck, ConstructorSelectsCcitt) {
+TEST(CrcCheckTest, ConstructorSelectsCcitt) {
     TCrcCheck c;
     EXPECT_EQ(c.CrcType, ctCcitt);
     EXPECT_EQ(c.CrcTable[128], 0x8408);
@@ -48,7 +48,7 @@ TEST(CrcCheck, ConstructorSelectsCcitt) {
     static_assert(sizeof(TCrcType) == 1);
 }
 
-TEST(CrcCheck, CheckValuesWholeAndInPieces) {
+TEST(CrcCheckTest, CheckValuesWholeAndInPieces) {
     for (const auto& v : Variants) {
         SCOPED_TRACE(v.type);
         TCrcCheck c;
@@ -67,7 +67,7 @@ TEST(CrcCheck, CheckValuesWholeAndInPieces) {
     }
 }
 
-TEST(CrcCheck, EmptyAndNegativeCountsReadNothing) {
+TEST(CrcCheckTest, EmptyAndNegativeCountsReadNothing) {
     TCrcCheck c;
     EXPECT_EQ(c.Crc(nullptr, 0), 0xFFFF);
     for (int count : {0, -1, -100000}) {
@@ -76,7 +76,7 @@ TEST(CrcCheck, EmptyAndNegativeCountsReadNothing) {
     }
 }
 
-TEST(CrcCheck, MakeCrcTableFollowsCrcType) {
+TEST(CrcCheckTest, MakeCrcTableFollowsCrcType) {
     TCrcCheck c;
     c.CrcType = ctC001;
     c.MakeCrcTable();
@@ -89,7 +89,7 @@ TEST(CrcCheck, MakeCrcTableFollowsCrcType) {
 // The wide paths must agree with the byte table for every length and
 // alignment, from any start value; the lengths cover the tail alone, table
 // steps, and folding with one to several lanes and every remainder.
-TEST(CrcCheck, WidePathMatchesByteTable) {
+TEST(CrcCheckTest, WidePathMatchesByteTable) {
     std::mt19937 rng(1234);
     std::vector<unsigned char> data(300 + 16 + 4096);
     for (auto& b : data) b = static_cast<unsigned char>(rng());
@@ -136,7 +136,7 @@ std::uint16_t AfterZeros(const TCrcCheck& c, std::uint16_t crc, std::int64_t n) 
 // A block of 2^31 - 1 bytes, the longest count: no length or pointer sum may
 // pass the limit on the way. Zeros (pages the system never has to fill) and
 // the nine digits at the end.
-TEST(CrcCheck, LongestBlock) {
+TEST(CrcCheckTest, LongestBlock) {
     constexpr int count = std::numeric_limits<int>::max();
     auto* block = static_cast<unsigned char*>(plat::GlobalAlloc(plat::GPTR, count));
     ASSERT_NE(block, nullptr);

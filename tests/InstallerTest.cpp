@@ -185,7 +185,7 @@ protected:
 
 // ---- path rules
 
-TEST(InstallerPaths, TrailingBackslashJudgesWholeCharacters) {
+TEST(InstallerPathsTest, TrailingBackslashJudgesWholeCharacters) {
     struct Case {
         const char* Directory;
         const char* Expected;
@@ -204,7 +204,7 @@ TEST(InstallerPaths, TrailingBackslashJudgesWholeCharacters) {
     }
 }
 
-TEST(InstallerPaths, FileNamePartFollowsLastSeparator) {
+TEST(InstallerPathsTest, FileNamePartFollowsLastSeparator) {
     struct Case {
         const char* Path;
         const char* Expected;
@@ -227,7 +227,7 @@ TEST(InstallerPaths, FileNamePartFollowsLastSeparator) {
 
 // ---- the form resource
 
-TEST(InstallerForm, ResourceGivesTheDesignedDialog) {
+TEST(InstallerFormTest, ResourceGivesTheDesignedDialog) {
     TMainForm form(nullptr);
     EXPECT_EQ(form.Name(), AnsiString("MainForm"));
     EXPECT_EQ(form.Left(), 469);
@@ -305,11 +305,11 @@ public:
     const TClassInfo& ClassInfo() const override { return StaticClassInfo(); }
 };
 
-TEST(InstallerForm, MissingResourceRaises) { EXPECT_THROW(TFormWithoutResource form(nullptr), EResNotFound); }
+TEST(InstallerFormTest, MissingResourceRaises) { EXPECT_THROW(TFormWithoutResource form(nullptr), EResNotFound); }
 
 // A form designed at half the screen's resolution: Scaled doubles its
 // layout and font, Scaled = False keeps them as designed.
-TEST(InstallerForm, ScaledFollowsTheScreen) {
+TEST(InstallerFormTest, ScaledFollowsTheScreen) {
     const int screen = ScreenPixelsPerInch();
     if (screen <= 0) GTEST_SKIP() << "no screen resolution";
     struct Case {

@@ -109,7 +109,7 @@ struct TExample {
     const char* stream;
 };
 
-TEST(OstrelDecode, WorkedExamples) {
+TEST(OstrelDecodeTest, WorkedExamples) {
     Bytes abc3 = {0x61, 0x62, 0x63, 0x61, 0x62, 0x63, 0x61, 0x62, 0x63};
     Bytes ten = Ramp(10);
     ten.push_back(0);
@@ -150,7 +150,7 @@ struct TClassCase {
 
 // Class boundaries, and values a class can hold that the encoder never
 // writes in it.
-TEST(OstrelDecode, ClassBoundaries) {
+TEST(OstrelDecodeTest, ClassBoundaries) {
     const TClassCase cases[] = {
         {"length 14 class 13", 1, 0xD0, {}, 14, 1},
         {"length 15 class 14", 1, 0xE0, {15}, 15, 1},
@@ -182,7 +182,7 @@ TEST(OstrelDecode, ClassBoundaries) {
     }
 }
 
-TEST(OstrelDecode, GroupBoundaries) {
+TEST(OstrelDecodeTest, GroupBoundaries) {
     for (int tokens : {31, 32, 33, 64, 65}) {
         SCOPED_TRACE(tokens);
         TStreamWriter w;
@@ -192,7 +192,7 @@ TEST(OstrelDecode, GroupBoundaries) {
     }
 }
 
-TEST(OstrelDecode, SmallOutputComesInTheFirstCall) {
+TEST(OstrelDecodeTest, SmallOutputComesInTheFirstCall) {
     const Bytes input = Text(1500);
     const TDecodeRun run = DecodeAll(Encode(input), 1500);
     ASSERT_EQ(run.Calls.size(), 1u);
@@ -200,7 +200,7 @@ TEST(OstrelDecode, SmallOutputComesInTheFirstCall) {
     EXPECT_TRUE(run.Out == input);
 }
 
-TEST(OstrelDecode, StreamOfOneChunkIsTakenAtOnce) {
+TEST(OstrelDecodeTest, StreamOfOneChunkIsTakenAtOnce) {
     const Bytes input = Text(60000);
     const Bytes stream = Encode(input);
     ASSERT_LE(stream.size(), 16384u);
@@ -212,7 +212,7 @@ TEST(OstrelDecode, StreamOfOneChunkIsTakenAtOnce) {
     EXPECT_TRUE(run.Out == input);
 }
 
-TEST(OstrelDecode, StreamOfTwoWholeChunks) {
+TEST(OstrelDecodeTest, StreamOfTwoWholeChunks) {
     // 29,124 literals: 29,124 bytes and 911 flag words, 32,768 in all.
     TStreamWriter w;
     const Bytes input = Random(29124);
@@ -228,7 +228,7 @@ TEST(OstrelDecode, StreamOfTwoWholeChunks) {
     EXPECT_TRUE(run.Out == input);
 }
 
-TEST(OstrelDecode, LongRunEndsCallsOnTheOutputLimit) {
+TEST(OstrelDecodeTest, LongRunEndsCallsOnTheOutputLimit) {
     const Bytes input = Repeat(0x78, 100000);
     const TDecodeRun run = DecodeAll(Encode(input), 100000);
     EXPECT_EQ(run.Chunks, 1);
@@ -244,7 +244,7 @@ TEST(OstrelDecode, LongRunEndsCallsOnTheOutputLimit) {
 // A call ends on the output limit just short of the input reserve; the next
 // one decodes a few literals, needs input and reports nothing; the one after
 // reports those literals together with the rest.
-TEST(OstrelDecode, FewBytesWaitForTheNextCall) {
+TEST(OstrelDecodeTest, FewBytesWaitForTheNextCall) {
     TStreamWriter w;
     Bytes expected = Random(14300, 5);
     for (unsigned char b : expected) w.Literal(b);
@@ -267,7 +267,7 @@ TEST(OstrelDecode, FewBytesWaitForTheNextCall) {
     EXPECT_TRUE(run.Out == expected);
 }
 
-TEST(OstrelDecode, CallsAfterTheEndChangeNothing) {
+TEST(OstrelDecodeTest, CallsAfterTheEndChangeNothing) {
     const Bytes stream = Hex("00 00 00 40 78 E0 13");
     TOstrelDecode dec;
     unsigned char* area = dec.Open(20, static_cast<int>(stream.size()));
@@ -287,7 +287,7 @@ TEST(OstrelDecode, CallsAfterTheEndChangeNothing) {
     EXPECT_TRUE(dec.Close());
 }
 
-TEST(OstrelDecode, ClosedAndReopened) {
+TEST(OstrelDecodeTest, ClosedAndReopened) {
     TOstrelDecode dec;
     EXPECT_FALSE(dec.IsOpen);
     EXPECT_TRUE(dec.IsEnd);
@@ -307,7 +307,7 @@ TEST(OstrelDecode, ClosedAndReopened) {
 
 // A caller that hands over no chunk when one is asked for gets damage, not
 // a read through the null pointer.
-TEST(OstrelDecode, MissingChunkIsDamage) {
+TEST(OstrelDecodeTest, MissingChunkIsDamage) {
     TOstrelDecode dec;
     ASSERT_NE(dec.Open(3, 7), nullptr);
     EXPECT_EQ(dec.Decode(nullptr), 0);
@@ -320,7 +320,7 @@ struct TKind {
     Bytes (*make)(int);
 };
 
-TEST(OstrelDecode, RoundTripsThroughTheEncoder) {
+TEST(OstrelDecodeTest, RoundTripsThroughTheEncoder) {
     const TKind kinds[] = {
         {"zeros", [](int n) { return Bytes(static_cast<std::size_t>(n), 0); }},
         {"text", Text},
@@ -343,7 +343,7 @@ TEST(OstrelDecode, RoundTripsThroughTheEncoder) {
 
 // Streams of random tokens: literal runs, short and long matches, near and
 // far, so that runs and copies cross every end-of-call limit somewhere.
-TEST(OstrelDecode, RandomTokenStreams) {
+TEST(OstrelDecodeTest, RandomTokenStreams) {
     std::mt19937 rng(2024);
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE(round);
@@ -381,7 +381,7 @@ struct THostileCase {
 
 // Streams that break the format's bounds: each ends with IsEnd and IsError,
 // reports no more than DstSize bytes, and what it reports is the good prefix.
-TEST(OstrelDecode, HostileStreams) {
+TEST(OstrelDecodeTest, HostileStreams) {
     TStreamWriter beyondAfterMany;
     for (int i = 0; i < 100; ++i) beyondAfterMany.Literal(0x41);
     beyondAfterMany.Match(2, 101);
@@ -449,7 +449,7 @@ struct TShape {
 // These shapes put every kind of token there, at every place in a group and
 // across the ends of calls, and must give what the byte-at-a-time model
 // gives, call by call.
-TEST(OstrelDecode, WholeGroupDecodingAgreesWithTheModel) {
+TEST(OstrelDecodeTest, WholeGroupDecodingAgreesWithTheModel) {
     const TShape shapes[] = {
         {"literal runs of 1 to 32 between matches",
          [](TPlainAndStream& p) {
@@ -516,7 +516,7 @@ struct TBadToken {
 
 // Damage found in the middle of whole-group decoding stops there just as it
 // does anywhere else: the good bytes before it, IsError, IsEnd.
-TEST(OstrelDecode, DamageInsideWholeGroups) {
+TEST(OstrelDecodeTest, DamageInsideWholeGroups) {
     const TBadToken bad[] = {
         {"distance 0", 0x2A, {0}},
         {"length 0 in class 14", 0xE4, {0}},
@@ -548,7 +548,7 @@ TEST(OstrelDecode, DamageInsideWholeGroups) {
 
 // A stream whose decoded bytes and stream bytes both end at 2^31 - 1 decodes
 // whole, through every path (fast groups, token tests, careful steps).
-TEST(OstrelDecode, StreamEndingAtTheLimitDecodes) {
+TEST(OstrelDecodeTest, StreamEndingAtTheLimitDecodes) {
     const Bytes inputs[] = {Text(100000), Random(70000), Repeat(0, 90000), Random(3)};
     for (const Bytes& input : inputs) {
         SCOPED_TRACE(input.size());
@@ -561,7 +561,7 @@ TEST(OstrelDecode, StreamEndingAtTheLimitDecodes) {
 
 // Damage at the limit: nothing past 2^31 - 1 is reported, and the stream is
 // refused.
-TEST(OstrelDecode, DamageAtTheLimitIsRefused) {
+TEST(OstrelDecodeTest, DamageAtTheLimitIsRefused) {
     TStreamWriter longMatch;  // a match running 8,000 bytes past the decoded size
     longMatch.Literal(0x61);
     longMatch.Match(8192, 1);
@@ -591,7 +591,7 @@ TEST(OstrelDecode, DamageAtTheLimitIsRefused) {
     }
 }
 
-TEST(OstrelDecode, TestEntryRefusesImpossiblePositions) {
+TEST(OstrelDecodeTest, TestEntryRefusesImpossiblePositions) {
     struct TCase {
         int DstStart, SrcStart, DstSize, SrcSize;
     };

@@ -133,7 +133,7 @@ struct TExactCase {
     Bytes Stream;
 };
 
-TEST(OstrelEncode, ExactStreams) {
+TEST(OstrelEncodeTest, ExactStreams) {
     const TExactCase cases[] = {
         {"one byte", {0x41}, {0, 0, 0, 0, 0x41}},
         {"three literals", {0x61, 0x62, 0x63}, {0, 0, 0, 0, 0x61, 0x62, 0x63}},
@@ -181,7 +181,7 @@ struct TDistanceCase {
     Bytes Token;
 };
 
-TEST(OstrelEncode, DistanceClasses) {
+TEST(OstrelEncodeTest, DistanceClasses) {
     const TDistanceCase cases[] = {
         {10, 3, {0x29}},
         {11, 3, {0x2A, 0x0B}},
@@ -214,7 +214,7 @@ TEST(OstrelEncode, DistanceClasses) {
     }
 }
 
-TEST(OstrelEncode, NothingReachesPastTheWindow) {
+TEST(OstrelEncodeTest, NothingReachesPastTheWindow) {
     const Bytes block = UniquePairs(1536);
     const Bytes input = Cat(block, Prefix(block, 3));  // the repeat lies 1,536 back
     const TEncodeRun e = Encode(input);
@@ -238,7 +238,7 @@ struct TPieceCase {
 // the pieces follow the chunk arithmetic alone: a call codes tokens until
 // SrcPos passes InBase + 16,384, and hands out the groups closed by then
 // (36 bytes per 32 tokens).
-TEST(OstrelEncode, PiecesFollowTheChunks) {
+TEST(OstrelEncodeTest, PiecesFollowTheChunks) {
     const TPieceCase cases[] = {
         {1, {5}},
         {31, {35}},
@@ -262,7 +262,7 @@ TEST(OstrelEncode, PiecesFollowTheChunks) {
     }
 }
 
-TEST(OstrelEncode, LastChunkOfOneByte) {
+TEST(OstrelEncodeTest, LastChunkOfOneByte) {
     Bytes input = Prefix(DeBruijnPairs(256), 16385);
     TOstrelEncode enc;
     unsigned char* area = enc.Open(16385);
@@ -278,7 +278,7 @@ TEST(OstrelEncode, LastChunkOfOneByte) {
     EXPECT_TRUE(p.Output == input);
 }
 
-TEST(OstrelEncode, CallsAfterTheEndChangeNothing) {
+TEST(OstrelEncodeTest, CallsAfterTheEndChangeNothing) {
     Bytes input = Repeat(0x78, 20);
     TOstrelEncode enc;
     unsigned char* area = enc.Open(20);
@@ -301,7 +301,7 @@ TEST(OstrelEncode, CallsAfterTheEndChangeNothing) {
     EXPECT_EQ(enc.Encode(input.data()), 0);
 }
 
-TEST(OstrelEncode, ClosedEncoderDoesNothing) {
+TEST(OstrelEncodeTest, ClosedEncoderDoesNothing) {
     TOstrelEncode enc;
     EXPECT_FALSE(enc.IsOpen);
     EXPECT_TRUE(enc.IsEnd);
@@ -311,7 +311,7 @@ TEST(OstrelEncode, ClosedEncoderDoesNothing) {
     EXPECT_TRUE(enc.Close());
 }
 
-TEST(OstrelEncode, OpenOnAnOpenEncoderStartsAfresh) {
+TEST(OstrelEncodeTest, OpenOnAnOpenEncoderStartsAfresh) {
     std::mt19937 rng(7);
     Bytes first(40000);
     for (auto& b : first) b = static_cast<unsigned char>(rng() % 4);
@@ -329,7 +329,7 @@ TEST(OstrelEncode, OpenOnAnOpenEncoderStartsAfresh) {
 
 // A null chunk where one is due is refused without loss: the same call with
 // the chunk then carries on as if the refused one had not been made.
-TEST(OstrelEncode, NullChunkWhereOneIsDueIsRefused) {
+TEST(OstrelEncodeTest, NullChunkWhereOneIsDueIsRefused) {
     Bytes input = Generate(TShape::Blocks, 5, 50000, 51);
     const int size = static_cast<int>(input.size());
     TOstrelEncode enc;
@@ -355,7 +355,7 @@ TEST(OstrelEncode, NullChunkWhereOneIsDueIsRefused) {
     EXPECT_TRUE(stream == Encode(input).Stream);
 }
 
-TEST(OstrelEncode, EmptyInputGivesAnEmptyStream) {
+TEST(OstrelEncodeTest, EmptyInputGivesAnEmptyStream) {
     TOstrelEncode enc;
     ASSERT_NE(enc.Open(0), nullptr);
     EXPECT_FALSE(enc.IsEnd);
@@ -365,7 +365,7 @@ TEST(OstrelEncode, EmptyInputGivesAnEmptyStream) {
     EXPECT_EQ(enc.Encode(nullptr), 0);
 }
 
-TEST(OstrelEncode, NegativeSizeIsRefused) {
+TEST(OstrelEncodeTest, NegativeSizeIsRefused) {
     TOstrelEncode enc;
     ASSERT_NE(enc.Open(10), nullptr);
     EXPECT_EQ(enc.Open(-1), nullptr);
@@ -375,7 +375,7 @@ TEST(OstrelEncode, NegativeSizeIsRefused) {
     EXPECT_EQ(enc.Encode(nullptr), 0);
 }
 
-TEST(OstrelEncode, SearchCountsLeadingEqualBytes) {
+TEST(OstrelEncodeTest, SearchCountsLeadingEqualBytes) {
     struct TCase {
         const char* A;
         const char* B;
@@ -404,7 +404,7 @@ struct TCompareCase {
     unsigned Seed;
 };
 
-TEST(OstrelEncode, FastStreamEqualsTheExhaustiveOne) {
+TEST(OstrelEncodeTest, FastStreamEqualsTheExhaustiveOne) {
     std::vector<TCompareCase> cases = {
         {TShape::Alphabet, 2, 40000, 1}, {TShape::Alphabet, 3, 40000, 2}, {TShape::Alphabet, 4, 34000, 3},
         {TShape::Runs, 2, 50000, 4},     {TShape::Runs, 3, 40000, 5},     {TShape::Blocks, 2, 40000, 6},
@@ -429,7 +429,7 @@ TEST(OstrelEncode, FastStreamEqualsTheExhaustiveOne) {
 // The finder on its own, at every position: equal to NewSearch for lengths of
 // 2 or more and for one-byte matches at distances 1 to 10; where NewSearch
 // finds a lone byte farther back (a literal in the stream) it reports none.
-TEST(OstrelEncode, FinderAgreesWithNewSearchAtEveryPosition) {
+TEST(OstrelEncodeTest, FinderAgreesWithNewSearchAtEveryPosition) {
     const TCompareCase cases[] = {
         {TShape::Alphabet, 2, 2500, 11}, {TShape::Alphabet, 4, 3000, 12},   {TShape::Alphabet, 40, 3000, 13},
         {TShape::Blocks, 3, 3000, 14},   {TShape::Alphabet, 256, 4000, 15},
@@ -486,7 +486,7 @@ TWrapInput PlantOneWrapBack(std::initializer_list<TPlant> plants, int size, unsi
 
 // The finder keeps 16 bits of a position: bytes seen last 65,536 + d
 // positions back look d back. Such a head must not be taken for a match.
-TEST(OstrelEncode, FinderIgnoresPositionsOneWrapBack) {
+TEST(OstrelEncodeTest, FinderIgnoresPositionsOneWrapBack) {
     auto [input, checked] =
         PlantOneWrapBack({{"WXYZ", 1000, 500}, {"QRS", 3000, 40}, {"JK", 5000, 9}, {"UV", 7000, 1535}}, 80000, 41);
     const int size = static_cast<int>(input.size());
@@ -518,7 +518,7 @@ TEST(OstrelEncode, FinderIgnoresPositionsOneWrapBack) {
 // end of the input), in their steady forms where those apply. At every
 // searched position the result is NewSearch's, as the stream writes it:
 // length 1 only at distances 1 to 10.
-TEST(OstrelEncode, SearchAndEnterAgreesWithNewSearch) {
+TEST(OstrelEncodeTest, SearchAndEnterAgreesWithNewSearch) {
     const TCompareCase cases[] = {
         {TShape::Alphabet, 2, 3000, 71}, {TShape::Alphabet, 4, 4000, 72}, {TShape::Alphabet, 40, 4000, 73},
         {TShape::Blocks, 3, 6000, 74},   {TShape::Runs, 2, 12000, 75},    {TShape::Alphabet, 256, 4000, 76},
@@ -568,7 +568,7 @@ TEST(OstrelEncode, SearchAndEnterAgreesWithNewSearch) {
 
 // As FinderIgnoresPositionsOneWrapBack, on the encoder's stepping: positions
 // entered token by token, with the planted copies searched.
-TEST(OstrelEncode, SearchAndEnterIgnoresPositionsOneWrapBack) {
+TEST(OstrelEncodeTest, SearchAndEnterIgnoresPositionsOneWrapBack) {
     auto [input, checked] = PlantOneWrapBack({{"WXYZ", 1000, 500},
                                               {"QRS", 3000, 40},
                                               {"JK", 5000, 9},
@@ -601,7 +601,7 @@ TEST(OstrelEncode, SearchAndEnterIgnoresPositionsOneWrapBack) {
 
 // Inputs that run through the 16-bit positions twice, so that stale heads
 // and links of earlier rounds are met.
-TEST(OstrelEncode, FastStreamEqualsTheExhaustiveOneOnLongInputs) {
+TEST(OstrelEncodeTest, FastStreamEqualsTheExhaustiveOneOnLongInputs) {
     const TCompareCase cases[] = {{TShape::Blocks, 4, 140000, 81}, {TShape::Runs, 3, 140000, 82}};
     for (const TCompareCase& c : cases) {
         SCOPED_TRACE(c.Seed);
@@ -612,7 +612,7 @@ TEST(OstrelEncode, FastStreamEqualsTheExhaustiveOneOnLongInputs) {
     }
 }
 
-TEST(OstrelEncode, EncodersOnTwoThreadsDoNotDisturbEachOther) {
+TEST(OstrelEncodeTest, EncodersOnTwoThreadsDoNotDisturbEachOther) {
     const Bytes inputs[2] = {Generate(TShape::Alphabet, 3, 30000, 21), Generate(TShape::Blocks, 4, 30000, 22)};
     for (bool reference : {true, false}) {
         SCOPED_TRACE(reference ? "exhaustive" : "fast");
@@ -627,7 +627,7 @@ TEST(OstrelEncode, EncodersOnTwoThreadsDoNotDisturbEachOther) {
     }
 }
 
-TEST(OstrelEncode, DecoderReadsTheStreamBack) {
+TEST(OstrelEncodeTest, DecoderReadsTheStreamBack) {
     const Bytes input = Generate(TShape::Blocks, 6, 100000, 31);
     const TEncodeRun e = Encode(input);
     ASSERT_TRUE(e.Ended);
@@ -653,7 +653,7 @@ TEncodeRun EncodeAt(const Bytes& input, int inputStart, int streamStart, bool re
 
 // The stream is that of the input alone, wherever its positions lie, up to
 // input and stream positions of 2^31 - 1 together.
-TEST(OstrelEncode, StreamIsTheSameUpToTheLastPositions) {
+TEST(OstrelEncodeTest, StreamIsTheSameUpToTheLastPositions) {
     const Bytes inputs[] = {Generate(TShape::Blocks, 4, 65535, 91), Generate(TShape::Runs, 3, 65535, 92),
                             Repeat(0, 65535), Generate(TShape::Alphabet, 200, 65535, 93),
                             Generate(TShape::Blocks, 4, 40000, 94)};
@@ -674,7 +674,7 @@ TEST(OstrelEncode, StreamIsTheSameUpToTheLastPositions) {
 }
 
 // The exhaustive search too sees the window start where the input does.
-TEST(OstrelEncode, ReferenceStreamIsTheSameAtTheLastPositions) {
+TEST(OstrelEncodeTest, ReferenceStreamIsTheSameAtTheLastPositions) {
     const Bytes input = Generate(TShape::Blocks, 4, 6000, 95);
     const TEncodeRun e = EncodeAt(input, LastInputStart, IntMax - 10000, true);
     EXPECT_TRUE(e.Ended);
@@ -685,7 +685,7 @@ TEST(OstrelEncode, ReferenceStreamIsTheSameAtTheLastPositions) {
 // A stream that would pass 2^31 - 1 bytes is given up cleanly: IsOverflow and
 // IsEnd set, the pieces handed out whole groups of the true stream, DoneSize
 // the end of the last group that fits, and nothing written out of bounds.
-TEST(OstrelEncode, StreamPastTheLimitIsGivenUp) {
+TEST(OstrelEncodeTest, StreamPastTheLimitIsGivenUp) {
     std::mt19937 rng(96);
     Bytes noise(70000);
     for (auto& b : noise) b = static_cast<unsigned char>(rng());
@@ -717,7 +717,7 @@ TEST(OstrelEncode, StreamPastTheLimitIsGivenUp) {
     }
 }
 
-TEST(OstrelEncode, TestEntryRefusesPositionsPastTheLimit) {
+TEST(OstrelEncodeTest, TestEntryRefusesPositionsPastTheLimit) {
     struct TCase {
         int InputStart, StreamStart, Size;
     };
@@ -733,7 +733,7 @@ TEST(OstrelEncode, TestEntryRefusesPositionsPastTheLimit) {
 
 // NewSearch's own arithmetic at the last positions: the same result as at
 // the same bytes early in the input.
-TEST(OstrelEncode, NewSearchAtTheLastPositions) {
+TEST(OstrelEncodeTest, NewSearchAtTheLastPositions) {
     const Bytes bytes = Generate(TShape::Runs, 3, ostrel::WindowSize + 40, 98);
     TOstrelEncode enc;
     unsigned char* at = const_cast<unsigned char*>(bytes.data()) + ostrel::WindowSize;

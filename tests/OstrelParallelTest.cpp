@@ -132,7 +132,7 @@ void ExpectWholeGroups(const Bytes& input, const TRun& run) {
     }
 }
 
-TEST(OstrelParallel, SameStreamAsTheExhaustiveSearch) {
+TEST(OstrelParallelTest, SameStreamAsTheExhaustiveSearch) {
     const TCase cases[] = {
         {"run", Bytes(70000, 'x')},
         {"run broken every 9000", BrokenRun(90000, 9000)},
@@ -162,7 +162,7 @@ TEST(OstrelParallel, SameStreamAsTheExhaustiveSearch) {
 }
 
 // Through the public entry, segments of the real size, against the one-thread stream.
-TEST(OstrelParallel, SameStreamAsOneThreadOnLargeInputs) {
+TEST(OstrelParallelTest, SameStreamAsOneThreadOnLargeInputs) {
     const TCase cases[] = {
         // Over two rounds of two 2-thread segments each: both windows and
         // both sets of segments in use, the last round short.
@@ -183,7 +183,7 @@ TEST(OstrelParallel, SameStreamAsOneThreadOnLargeInputs) {
 }
 
 // Small inputs, one thread, and the empty input go the one-thread way.
-TEST(OstrelParallel, SmallInputsAndOneThread) {
+TEST(OstrelParallelTest, SmallInputsAndOneThread) {
     const TCase cases[] = {
         {"empty", {}},
         {"one byte", {'a'}},
@@ -200,7 +200,7 @@ TEST(OstrelParallel, SmallInputsAndOneThread) {
     EXPECT_EQ(Parallel(RepeatedBlocks(300000, 9), 1).Stream, OneThread(RepeatedBlocks(300000, 9), false));
 }
 
-TEST(OstrelParallel, FailuresAreReported) {
+TEST(OstrelParallelTest, FailuresAreReported) {
     const Bytes input = RepeatedBlocks(200000, 10);
     const int size = static_cast<int>(input.size());
     for (int failAt : {0, 16384, 150000}) {

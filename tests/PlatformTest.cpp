@@ -66,7 +66,7 @@ void MakeReadOnly(const std::string& path, bool readOnly) {
 
 // Each test gets a fresh directory of its own under the system's temporary
 // directory (under Wine, the prefix's).
-class PlatformFiles : public ::testing::Test {
+class PlatformFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static std::atomic<unsigned> counter{0};
@@ -89,7 +89,7 @@ protected:
 
 // --- directories ------------------------------------------------------------
 
-TEST(PlatformDirectories, CurrentDirectoryFollowsTheBufferConventions) {
+TEST(PlatformDirectoriesTest, CurrentDirectoryFollowsTheBufferConventions) {
     const std::string expected = fs::current_path().string();
     const DWORD needed = GetCurrentDirectoryA(0, nullptr);
     ASSERT_EQ(needed, expected.size() + 1);
@@ -102,7 +102,7 @@ TEST(PlatformDirectories, CurrentDirectoryFollowsTheBufferConventions) {
     EXPECT_EQ(GetCurrentDirectoryA(static_cast<DWORD>(tooSmall.size()), tooSmall.data()), needed);
 }
 
-TEST(PlatformDirectories, SystemDirectoryIsAnExistingDirectory) {
+TEST(PlatformDirectoriesTest, SystemDirectoryIsAnExistingDirectory) {
     const UINT needed = GetSystemDirectoryA(nullptr, 0);
     ASSERT_GT(needed, 1u);
     std::vector<char> buffer(needed, 'x');
@@ -142,7 +142,7 @@ const TShareCase ShareCases[] = {
     {"reader sharing all vs writer sharing reading", ReadAccess, ShareBoth, WriteAccess, ShareRead, true},
 };
 
-TEST_F(PlatformFiles, ShareModesDecideWhetherASecondHandleOpens) {
+TEST_F(PlatformFilesTest, ShareModesDecideWhetherASecondHandleOpens) {
     const std::string path = PathOf("shared.bin");
     WriteText(path, "data");
     for (const TShareCase& c : ShareCases) {
@@ -185,7 +185,7 @@ const TCreationCase CreationCases[] = {
     {"TRUNCATE_EXISTING on a missing file", false, TRUNCATE_EXISTING, false, ERROR_FILE_NOT_FOUND, nullptr},
 };
 
-TEST_F(PlatformFiles, CreationDispositions) {
+TEST_F(PlatformFilesTest, CreationDispositions) {
     for (const TCreationCase& c : CreationCases) {
         SCOPED_TRACE(c.Name);
         const std::string path = PathOf("created.txt");
@@ -207,7 +207,7 @@ TEST_F(PlatformFiles, CreationDispositions) {
     }
 }
 
-TEST_F(PlatformFiles, OpeningFailsForMissingDirectoriesAndDirectories) {
+TEST_F(PlatformFilesTest, OpeningFailsForMissingDirectoriesAndDirectories) {
     TFile inMissing(Open(PathOf("nodir/file.txt"), ReadAccess, ShareRead));
     EXPECT_FALSE(inMissing.Valid());
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
@@ -220,7 +220,7 @@ TEST_F(PlatformFiles, OpeningFailsForMissingDirectoriesAndDirectories) {
     EXPECT_FALSE(nullPath.Valid());
 }
 
-TEST_F(PlatformFiles, ASharingConflictDoesNotTruncate) {
+TEST_F(PlatformFilesTest, ASharingConflictDoesNotTruncate) {
     const std::string path = PathOf("held.txt");
     WriteText(path, "keep me");
     TFile reader(Open(path, ReadAccess, ShareRead));
@@ -233,7 +233,7 @@ TEST_F(PlatformFiles, ASharingConflictDoesNotTruncate) {
 
 // --- reading, writing, positions ---------------------------------------------
 
-TEST_F(PlatformFiles, ReadWriteSeekAndSize) {
+TEST_F(PlatformFilesTest, ReadWriteSeekAndSize) {
     const std::string path = PathOf("data.bin");
     TFile file(Open(path, ReadWrite, 0, CREATE_NEW));
     ASSERT_TRUE(file.Valid());
@@ -273,7 +273,7 @@ TEST_F(PlatformFiles, ReadWriteSeekAndSize) {
     EXPECT_EQ(ReadText(path).substr(0, 4), "0123");
 }
 
-TEST_F(PlatformFiles, AccessIsCheckedPerHandle) {
+TEST_F(PlatformFilesTest, AccessIsCheckedPerHandle) {
     const std::string path = PathOf("access.txt");
     WriteText(path, "abc");
     char buffer[4];
@@ -292,7 +292,7 @@ TEST_F(PlatformFiles, AccessIsCheckedPerHandle) {
     EXPECT_EQ(ReadText(path), "abc");
 }
 
-TEST_F(PlatformFiles, HandlesThatAreNotOpenAreRefused) {
+TEST_F(PlatformFilesTest, HandlesThatAreNotOpenAreRefused) {
     TFile closedFile(Open(PathOf("closed.txt"), ReadWrite, 0, CREATE_NEW));
     ASSERT_TRUE(closedFile.Valid());
     // Released first: closing the value again at the end of the test could
@@ -350,7 +350,7 @@ const TCopyCase CopyCases[] = {
     {"onto a file held without write sharing", TDestination::HeldByReader, FALSE, false, ERROR_SHARING_VIOLATION},
 };
 
-TEST_F(PlatformFiles, CopyFile) {
+TEST_F(PlatformFilesTest, CopyFile) {
     const std::string source = PathOf("source.bin");
     const std::string content("new\0contents\x83\x5C", 15);
     WriteText(source, content);
@@ -379,7 +379,7 @@ TEST_F(PlatformFiles, CopyFile) {
     }
 }
 
-TEST_F(PlatformFiles, CopyFileKeepsTheLastWriteTime) {
+TEST_F(PlatformFilesTest, CopyFileKeepsTheLastWriteTime) {
     const std::string source = PathOf("dated.txt");
     const std::string destination = PathOf("dated-copy.txt");
     WriteText(source, "dated");
@@ -397,7 +397,7 @@ TEST_F(PlatformFiles, CopyFileKeepsTheLastWriteTime) {
     EXPECT_EQ(Ticks(written), Ticks(past));
 }
 
-TEST_F(PlatformFiles, CopyFileOfAMissingSourceOrOntoItselfChangesNothing) {
+TEST_F(PlatformFilesTest, CopyFileOfAMissingSourceOrOntoItselfChangesNothing) {
     const std::string missing = PathOf("missing.txt");
     const std::string target = PathOf("target.txt");
     EXPECT_FALSE(CopyFileA(missing.c_str(), target.c_str(), FALSE));
@@ -426,7 +426,7 @@ const TDeleteCase DeleteCases[] = {
     {"a read-only file", TVictim::ReadOnly, false, ERROR_ACCESS_DENIED},
 };
 
-TEST_F(PlatformFiles, DeleteFile) {
+TEST_F(PlatformFilesTest, DeleteFile) {
     for (const TDeleteCase& c : DeleteCases) {
         SCOPED_TRACE(c.Name);
         const std::string path = PathOf(std::string("victim-") + std::to_string(&c - DeleteCases));
@@ -449,7 +449,7 @@ TEST_F(PlatformFiles, DeleteFile) {
 
 // --- existence and attributes --------------------------------------------------
 
-TEST_F(PlatformFiles, OpenFileExistTest) {
+TEST_F(PlatformFilesTest, OpenFileExistTest) {
     WriteText(PathOf("present.txt"), "x");
     fs::create_directory(PathOf("folder"));
     // Files whose full paths are exactly 127, 128 and 130 characters long.
@@ -484,7 +484,7 @@ TEST_F(PlatformFiles, OpenFileExistTest) {
     }
 }
 
-TEST_F(PlatformFiles, FileAttributes) {
+TEST_F(PlatformFilesTest, FileAttributes) {
     const std::string file = PathOf("plain.txt");
     const std::string readOnly = PathOf("readonly.txt");
     WriteText(file, "x");
@@ -518,7 +518,7 @@ TEST_F(PlatformFiles, FileAttributes) {
 
 // --- times ---------------------------------------------------------------------
 
-TEST_F(PlatformFiles, FileTimesCountFrom1601AndRoundTrip) {
+TEST_F(PlatformFilesTest, FileTimesCountFrom1601AndRoundTrip) {
     const std::string path = PathOf("times.txt");
     TFile file(Open(path, ReadWrite, 0, CREATE_NEW));
     ASSERT_TRUE(file.Valid());
@@ -546,7 +546,7 @@ TEST_F(PlatformFiles, FileTimesCountFrom1601AndRoundTrip) {
     EXPECT_EQ(Ticks(read), Ticks(chosen));
 }
 
-TEST(PlatformTimes, CompareFileTimeIsUnsigned64BitOrder) {
+TEST(PlatformTimesTest, CompareFileTimeIsUnsigned64BitOrder) {
     struct {
         FILETIME A, B;
         LONG Expected;
@@ -566,12 +566,12 @@ TEST(PlatformTimes, CompareFileTimeIsUnsigned64BitOrder) {
 
 // --- process state ---------------------------------------------------------------
 
-TEST(PlatformState, SetErrorModeReturnsThePreviousMode) {
+TEST(PlatformStateTest, SetErrorModeReturnsThePreviousMode) {
     const UINT original = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     EXPECT_EQ(SetErrorMode(original), SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
-TEST(PlatformState, LastErrorIsPerThread) {
+TEST(PlatformStateTest, LastErrorIsPerThread) {
     // The two threads interleave on atomics alone: any system call between
     // setting and reading could change the code itself.
     std::atomic<int> step{0};
@@ -607,7 +607,7 @@ const TAllocCase AllocCases[] = {
     {"GHND", GHND},
 };
 
-TEST(PlatformGlobalMemory, HandlesAddressesAndSizes) {
+TEST(PlatformGlobalMemoryTest, HandlesAddressesAndSizes) {
     constexpr SIZE_T BlockBytes = 1000;
     for (const TAllocCase& c : AllocCases) {
         SCOPED_TRACE(c.Name);
@@ -628,7 +628,7 @@ TEST(PlatformGlobalMemory, HandlesAddressesAndSizes) {
     }
 }
 
-TEST(PlatformGlobalMemory, MoveableBlocksCountLocks) {
+TEST(PlatformGlobalMemoryTest, MoveableBlocksCountLocks) {
     const HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE, 64);
     ASSERT_NE(handle, nullptr);
     void* first = GlobalLock(handle);
@@ -641,7 +641,7 @@ TEST(PlatformGlobalMemory, MoveableBlocksCountLocks) {
     EXPECT_EQ(GlobalFree(handle), nullptr);
 }
 
-TEST(PlatformGlobalMemory, ReAllocKeepsContents) {
+TEST(PlatformGlobalMemoryTest, ReAllocKeepsContents) {
     constexpr SIZE_T SmallBytes = 64;
     constexpr SIZE_T Large = 1 << 20;
     auto fill = [](void* data) {
@@ -701,7 +701,7 @@ TEST(PlatformGlobalMemory, ReAllocKeepsContents) {
     EXPECT_EQ(GlobalFree(grown), nullptr);
 }
 
-TEST(PlatformGlobalMemory, HugeRequestsFailCleanly) {
+TEST(PlatformGlobalMemoryTest, HugeRequestsFailCleanly) {
     const SIZE_T huge[] = {~SIZE_T{0}, ~SIZE_T{0} / 2, SIZE_T{1} << 52};
     for (const SIZE_T bytes : huge) {
         SCOPED_TRACE(bytes);
@@ -719,7 +719,7 @@ TEST(PlatformGlobalMemory, HugeRequestsFailCleanly) {
     EXPECT_EQ(GlobalFree(block), nullptr);
 }
 
-TEST(PlatformGlobalMemory, FreeingAFreedHandleGivesItBack) {
+TEST(PlatformGlobalMemoryTest, FreeingAFreedHandleGivesItBack) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 16);
     ASSERT_NE(block, nullptr);
     ASSERT_EQ(GlobalFree(block), nullptr);
@@ -728,7 +728,7 @@ TEST(PlatformGlobalMemory, FreeingAFreedHandleGivesItBack) {
     EXPECT_EQ(GlobalSize(block), 0u);
 }
 
-TEST(PlatformGlobalMemory, ThreadsShareTheHeapSafely) {
+TEST(PlatformGlobalMemoryTest, ThreadsShareTheHeapSafely) {
     constexpr int ThreadCount = 4;
     constexpr int RoundCount = 2000;
     std::atomic<int> damaged{0};
@@ -757,7 +757,7 @@ TEST(PlatformGlobalMemory, ThreadsShareTheHeapSafely) {
     EXPECT_EQ(damaged.load(), 0);
 }
 
-TEST(PlatformGlobalMemory, MemoryStatusIsSane) {
+TEST(PlatformGlobalMemoryTest, MemoryStatusIsSane) {
     MEMORYSTATUS status{};
     status.dwLength = sizeof status;
     GlobalMemoryStatus(&status);
@@ -773,7 +773,7 @@ TEST(PlatformGlobalMemory, MemoryStatusIsSane) {
 
 // --- shell --------------------------------------------------------------------------
 
-TEST_F(PlatformFiles, ShellExecuteFailureCodes) {
+TEST_F(PlatformFilesTest, ShellExecuteFailureCodes) {
     WriteText(PathOf("x.kavrentanoassoc"), "");
     // Where the Windows shell answers differently (Wine says 2 for a missing
     // directory in the path and ignores a missing working directory), only
@@ -809,7 +809,7 @@ TEST_F(PlatformFiles, ShellExecuteFailureCodes) {
 #if !defined(_WIN32)
 // --- the POSIX back end's own matters --------------------------------------------
 
-TEST_F(PlatformFiles, BackslashesAreSeparatorsButNotCp932TrailBytes) {
+TEST_F(PlatformFilesTest, BackslashesAreSeparatorsButNotCp932TrailBytes) {
     fs::create_directory(PathOf("sub"));
     const std::string winStyle = FDir + "\\sub\\name.txt";
     TFile file(Open(winStyle, WriteAccess, 0, CREATE_NEW));
@@ -824,7 +824,7 @@ TEST_F(PlatformFiles, BackslashesAreSeparatorsButNotCp932TrailBytes) {
     EXPECT_FALSE(fs::exists(PathOf("\x83")));
 }
 
-TEST_F(PlatformFiles, ShellExecuteStartsAProgramInTheWorkingDirectory) {
+TEST_F(PlatformFilesTest, ShellExecuteStartsAProgramInTheWorkingDirectory) {
     const std::string script = PathOf("write-marker.sh");
     WriteText(script, "#!/bin/sh\necho \"$1\" > \"$2\"\n");
     fs::permissions(script, fs::perms::owner_all);
@@ -838,7 +838,7 @@ TEST_F(PlatformFiles, ShellExecuteStartsAProgramInTheWorkingDirectory) {
     EXPECT_EQ(ReadText(marker), "two words\n");
 }
 
-TEST_F(PlatformFiles, ShellExecuteOfABrokenProgramIsABadFormat) {
+TEST_F(PlatformFilesTest, ShellExecuteOfABrokenProgramIsABadFormat) {
     const std::string broken = PathOf("broken");
     WriteText(broken, std::string("\x01\x02\x03 not a program", 18));
     fs::permissions(broken, fs::perms::owner_all);
@@ -846,7 +846,7 @@ TEST_F(PlatformFiles, ShellExecuteOfABrokenProgramIsABadFormat) {
         reinterpret_cast<std::intptr_t>(ShellExecuteA(nullptr, nullptr, broken.c_str(), "", "", SW_SHOWNORMAL));
     EXPECT_EQ(result, static_cast<std::intptr_t>(ERROR_BAD_FORMAT));
 }
-TEST_F(PlatformFiles, ShellExecuteOpensDocumentsWithXdgOpen) {
+TEST_F(PlatformFilesTest, ShellExecuteOpensDocumentsWithXdgOpen) {
     // A stand-in xdg-open first on PATH that knows one kind of document.
     fs::create_directory(PathOf("bin"));
     const std::string opener = PathOf("bin/xdg-open");

@@ -151,7 +151,7 @@ private:
 
 // ---------------------------------------------------------------- FileIsExist
 
-TEST(FileIsExist, FilesDirectoriesAndMissingPaths) {
+TEST(FileIsExistTest, FilesDirectoriesAndMissingPaths) {
     const ScratchDir dir("quorvan-exist");
     const struct {
         const char* what;
@@ -168,7 +168,7 @@ TEST(FileIsExist, FilesDirectoriesAndMissingPaths) {
     EXPECT_FALSE(FileIsExist(static_cast<char*>(nullptr)));
 }
 
-TEST(FileIsExist, PathsOf128CharactersOrMoreAreRefused) {
+TEST(FileIsExistTest, PathsOf128CharactersOrMoreAreRefused) {
     const ScratchDir dir("quorvan-long");
     const std::size_t base = (dir.Path() / "").string().size();
     ASSERT_LT(base, 100u) << "scratch directory path too long for this test";
@@ -184,7 +184,7 @@ TEST(FileIsExist, PathsOf128CharactersOrMoreAreRefused) {
     }
 }
 
-TEST(FileIsExist, RestoresTheErrorMode) {
+TEST(FileIsExistTest, RestoresTheErrorMode) {
     const ScratchDir dir("quorvan-mode");
     const plat::UINT original = plat::SetErrorMode(0);
     for (const std::string& path : {dir.File("present.txt", true), dir.File("absent.txt", false)}) {
@@ -196,7 +196,7 @@ TEST(FileIsExist, RestoresTheErrorMode) {
 
 // ------------------------------------------------------ working directory
 
-TEST(VoFileExecWorkingDirectory, DirectoryPartJudgedByWholeCharacters) {
+TEST(VoFileExecWorkingDirectoryTest, DirectoryPartJudgedByWholeCharacters) {
     const struct {
         const char* path;
         const char* expected;
@@ -270,7 +270,7 @@ TEST_F(ShellExecTest, SuccessShowsNothing) {
     EXPECT_TRUE(FBoxes.Boxes().empty());
 }
 
-TEST(VoFileExec, RealShellOnMissingFileShowsFileNotFound) {
+TEST(VoFileExecTest, RealShellOnMissingFileShowsFileNotFound) {
     const ScratchDir dir("quorvan-shell");
     const ScopedScriptedBoxes boxes;
     VoFileExec(dir.File("missing-document.txt", false).c_str());
@@ -282,7 +282,7 @@ TEST(VoFileExec, RealShellOnMissingFileShowsFileNotFound) {
 
 // ----------------------------------------------------------- memory status
 
-TEST(MemoryStatus, AvailableNeverExceedsTotal) {
+TEST(MemoryStatusTest, AvailableNeverExceedsTotal) {
     EXPECT_GT(TotalPhysicalMemory(), 0u);
     EXPECT_LE(AvailPhysicalMemory(), TotalPhysicalMemory());
     EXPECT_GT(TotalVirtualMemory(), 0u);
@@ -291,7 +291,7 @@ TEST(MemoryStatus, AvailableNeverExceedsTotal) {
 
 // --------------------------------------------------------------- hstrncpy
 
-TEST(Hstrncpy, StopBytesAndDoubleByteCharacters) {
+TEST(HstrncpyTest, StopBytesAndDoubleByteCharacters) {
     const struct {
         const char* src;
         unsigned int n;
@@ -335,14 +335,14 @@ TEST(Hstrncpy, StopBytesAndDoubleByteCharacters) {
 
 // -------------------------------------------------------------- Ansiprintf
 
-TEST(Ansiprintf, FormatsLikePrintf) {
+TEST(AnsiprintfTest, FormatsLikePrintf) {
     EXPECT_EQ(Ansiprintf("%d-%s-%03X-%c", 42, "ab", 255, 'z').str(), "42-ab-0FF-z");
     char format[] = "%5.2f|%-3d|";
     EXPECT_EQ(Ansiprintf(format, 3.14159, 7).str(), " 3.14|7  |");
     EXPECT_EQ(Ansiprintf(static_cast<const char*>(nullptr)).str(), "");
 }
 
-TEST(Ansiprintf, LongOutputIsCutAt1023Bytes) {
+TEST(AnsiprintfTest, LongOutputIsCutAt1023Bytes) {
     for (const std::size_t length : {std::size_t{1022}, std::size_t{1023}, std::size_t{1024}, std::size_t{5000}}) {
         const std::string text(length, 'q');
         const AnsiString result = Ansiprintf("%s", text.c_str());
@@ -355,7 +355,7 @@ TEST(Ansiprintf, LongOutputIsCutAt1023Bytes) {
 
 // ---------------------------------------------------------- SeparateString
 
-TEST(SeparateString, OneLinePerEntry) {
+TEST(SeparateStringTest, OneLinePerEntry) {
     const struct {
         const char* text;
         std::vector<std::string> expected;
@@ -377,7 +377,7 @@ TEST(SeparateString, OneLinePerEntry) {
     }
 }
 
-TEST(SeparateString, NoEntriesWritesNothing) {
+TEST(SeparateStringTest, NoEntriesWritesNothing) {
     for (const int count : {0, -1}) {
         AnsiString line("old");
         SeparateString("a\nb", &line, count);
@@ -386,7 +386,7 @@ TEST(SeparateString, NoEntriesWritesNothing) {
     SeparateString("a\nb", nullptr, 3);
 }
 
-TEST(SeparateString, ArrayMayHoldTheText) {
+TEST(SeparateStringTest, ArrayMayHoldTheText) {
     AnsiString lines[2] = {"first\nsecond", "old"};
     SeparateString(lines[0], lines, 2);
     EXPECT_EQ(lines[0].str(), "first");
@@ -395,7 +395,7 @@ TEST(SeparateString, ArrayMayHoldTheText) {
 
 // ---------------------------------------------------------------- HexToInt
 
-TEST(HexToInt, EightDigitPlaces) {
+TEST(HexToIntTest, EightDigitPlaces) {
     const struct {
         const char* text;
         int expected;
@@ -421,7 +421,7 @@ TEST(HexToInt, EightDigitPlaces) {
 
 // ---------------------------------------------------------------- TCounter
 
-TEST(TCounter, ConstructorsAndSettersKeepTheBounds) {
+TEST(TCounterTest, ConstructorsAndSettersKeepTheBounds) {
     struct Values {
         int max, step, count;
     };
@@ -522,7 +522,7 @@ TEST(TCounter, ConstructorsAndSettersKeepTheBounds) {
     }
 }
 
-TEST(TCounter, WrapUpAndClampDown) {
+TEST(TCounterTest, WrapUpAndClampDown) {
     enum class Op { Add, Sub, Inc, Dec };
     const struct {
         int max, step, count;
@@ -566,7 +566,7 @@ TEST(TCounter, WrapUpAndClampDown) {
     }
 }
 
-TEST(TCounter, DefaultCounterWrapsOnThe9999thStep) {
+TEST(TCounterTest, DefaultCounterWrapsOnThe9999thStep) {
     TCounter counter;
     for (int i = 1; i <= 9998; ++i) ASSERT_FALSE(counter.IncVal()) << "step " << i;
     EXPECT_TRUE(counter.IncVal());
@@ -575,7 +575,7 @@ TEST(TCounter, DefaultCounterWrapsOnThe9999thStep) {
 
 // ----------------------------------------------------------------- TRandom
 
-TEST(TRandom, PublishedSequences) {
+TEST(TRandomTest, PublishedSequences) {
     TRandom raw;
     for (const int expected : {41491, 65347, 55669, 55480, 45613, 35557, 15634, 41512, 65381, 55724})
         EXPECT_EQ(raw.Rnd(), expected);
@@ -585,7 +585,7 @@ TEST(TRandom, PublishedSequences) {
     for (const int expected : {66, 39, 25, 60, -4}) EXPECT_EQ(normal.NormalDistribution(100), expected);
 }
 
-TEST(TRandom, WhichCallsDraw) {
+TEST(TRandomTest, WhichCallsDraw) {
     constexpr int FirstValue = 41491, SecondValue = 65347, FourthValue = 55480;
     const struct {
         const char* what;
@@ -612,7 +612,7 @@ TEST(TRandom, WhichCallsDraw) {
     }
 }
 
-TEST(TRandom, DrawsStayInRange) {
+TEST(TRandomTest, DrawsStayInRange) {
     TRandom generator;
     for (const int n : {1, 2, 3, 7, 10, 100, 4096}) {
         for (int i = 0; i < 500; ++i) {
@@ -626,7 +626,7 @@ TEST(TRandom, DrawsStayInRange) {
     }
 }
 
-TEST(TRandom, CopiesContinueTheSequence) {
+TEST(TRandomTest, CopiesContinueTheSequence) {
     TRandom original;
     for (int i = 0; i < 40; ++i) original.Rnd();  // past one turn of the state
     TRandom copy(original);

@@ -58,7 +58,7 @@ void Free(unsigned char*& block) {
     block = nullptr;
 }
 
-TEST(VoCompBuffer, RoundTripsOverSizesAndKinds) {
+TEST(VoCompBufferTest, RoundTripsOverSizesAndKinds) {
     TVoCompBuffer codec;
     for (const char* kind : {"zeros", "text", "random"})
         for (int n : {1, 31, 32, 33, 16383, 16384, 16385, 32768, 100000}) {
@@ -81,7 +81,7 @@ TEST(VoCompBuffer, RoundTripsOverSizesAndKinds) {
 
 // The thread count changes the speed only: the same block, length and CRC,
 // below and above the size where threads take over.
-TEST(VoCompBuffer, ThreadsGiveTheSameBlock) {
+TEST(VoCompBufferTest, ThreadsGiveTheSameBlock) {
     for (const char* kind : {"zeros", "text", "random"})
         for (int n : {1000, OstrelParallelMinSize + 1, OstrelParallelMinSize * 2 + 7}) {
             SCOPED_TRACE(std::string(kind) + " " + std::to_string(n));
@@ -103,7 +103,7 @@ TEST(VoCompBuffer, ThreadsGiveTheSameBlock) {
         }
 }
 
-TEST(VoCompBuffer, OneByteGivesFiveBytes) {
+TEST(VoCompBufferTest, OneByteGivesFiveBytes) {
     TVoCompBuffer codec;
     TEncoded e = Encode(codec, {0x42});
     ASSERT_TRUE(e.ok);
@@ -112,7 +112,7 @@ TEST(VoCompBuffer, OneByteGivesFiveBytes) {
     Free(e.block);
 }
 
-TEST(VoCompBuffer, LongRunDecodesWhole) {
+TEST(VoCompBufferTest, LongRunDecodesWhole) {
     TVoCompBuffer codec;
     const Bytes input(60000, 0xAB);
     TEncoded e = Encode(codec, input);
@@ -125,7 +125,7 @@ TEST(VoCompBuffer, LongRunDecodesWhole) {
     Free(e.block);
 }
 
-TEST(VoCompBuffer, EncodeRefusesEmptyInput) {
+TEST(VoCompBufferTest, EncodeRefusesEmptyInput) {
     TVoCompBuffer codec;
     const unsigned char data[1] = {1};
     for (int len : {0, -1}) {
@@ -138,7 +138,7 @@ TEST(VoCompBuffer, EncodeRefusesEmptyInput) {
 }
 
 // Changing any bit of a block makes its CRC differ: refused, out untouched.
-TEST(VoCompBuffer, DamagedBlockIsRefusedAtItsCrc) {
+TEST(VoCompBufferTest, DamagedBlockIsRefusedAtItsCrc) {
     TVoCompBuffer codec;
     const Bytes input = Make("text", 3000);
     TEncoded e = Encode(codec, input);
@@ -165,7 +165,7 @@ struct TDecodeFailure {
 
 // Each stream gets its true CRC, so the refusals below come after the CRC
 // test: from the size checks (out untouched) or from the decoder (out null).
-TEST(VoCompBuffer, DecodeFailures) {
+TEST(VoCompBufferTest, DecodeFailures) {
     const TDecodeFailure cases[] = {
         {"srcLen 0", {}, 0, 10, false},
         {"dstLen 0", {0, 0, 0, 0, 0x61}, -1, 0, false},
@@ -188,7 +188,7 @@ TEST(VoCompBuffer, DecodeFailures) {
     }
 }
 
-TEST(VoCompBuffer, CrcCheckIsTheDefaultVariant) {
+TEST(VoCompBufferTest, CrcCheckIsTheDefaultVariant) {
     TVoCompBuffer codec;
     ASSERT_NE(codec.CrcCheck, nullptr);
     EXPECT_EQ(codec.CrcCheck->CrcType, ctCcitt);
@@ -204,7 +204,7 @@ constexpr int IntMax = std::numeric_limits<int>::max();
 
 // EncodeBuffer's loop takes a stream ending at 2^31 - 1 whole, and refuses
 // one that would pass it instead of handing out part of it as a success.
-TEST(VoCompBuffer, EncodeLoopRefusesStreamsPastTheLimit) {
+TEST(VoCompBufferTest, EncodeLoopRefusesStreamsPastTheLimit) {
     TVoCompBuffer codec;
     for (const char* kind : {"text", "random"}) {
         SCOPED_TRACE(kind);
@@ -232,7 +232,7 @@ TEST(VoCompBuffer, EncodeLoopRefusesStreamsPastTheLimit) {
 
 // The decode pump's loop (the tool's and the pack's; DecodeBuffer decodes in
 // one call) at the end of a stream and an output of 2^31 - 1 bytes.
-TEST(VoCompBuffer, DecodeLoopAtTheLimit) {
+TEST(VoCompBufferTest, DecodeLoopAtTheLimit) {
     TVoCompBuffer codec;
     const Bytes input = Make("text", 60000);
     TEncoded e = Encode(codec, input);

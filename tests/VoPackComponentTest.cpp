@@ -41,7 +41,7 @@ std::string MakePack(const char* stem) {
     return name;
 }
 
-TEST(VoPackComponent, PackNameOpensAndClosesPacks) {
+TEST(VoPackComponentTest, PackNameOpensAndClosesPacks) {
     const std::string name = MakePack("names");
     TVoPack pack(nullptr);
     EXPECT_TRUE(pack.OpenPack(""));  // nothing open: nothing to do
@@ -66,7 +66,7 @@ TEST(VoPackComponent, PackNameOpensAndClosesPacks) {
     EXPECT_FALSE(fs::exists(missing));  // OpenPack never creates
 }
 
-TEST(VoPackComponent, ClosingThroughPackNameWritesAModifiedPackBack) {
+TEST(VoPackComponentTest, ClosingThroughPackNameWritesAModifiedPackBack) {
     const std::string name = FileName("writeback");
     WriteFile("VoPackComponentTest_member", Bytes{9, 8, 7});
     {
@@ -82,7 +82,7 @@ TEST(VoPackComponent, ClosingThroughPackNameWritesAModifiedPackBack) {
     EXPECT_EQ(check.GetFileNum(), 1);
 }
 
-TEST(VoPackComponent, FileNameMakesOneMemberCurrent) {
+TEST(VoPackComponentTest, FileNameMakesOneMemberCurrent) {
     const std::string name = MakePack("files");
     TVoPack pack(nullptr);
     ASSERT_TRUE(pack.OpenPack(name.c_str()));
@@ -119,7 +119,7 @@ TEST(VoPackComponent, FileNameMakesOneMemberCurrent) {
     EXPECT_FALSE(pack.OpenFile("plain.txt"));  // no pack open
 }
 
-TEST(VoPackComponent, ReadOnlyChangesOnlyWhileClosed) {
+TEST(VoPackComponentTest, ReadOnlyChangesOnlyWhileClosed) {
     const std::string name = MakePack("readonly");
     WriteFile("VoPackComponentTest_extra", Bytes{5});
     TVoPack pack(nullptr);
@@ -134,7 +134,7 @@ TEST(VoPackComponent, ReadOnlyChangesOnlyWhileClosed) {
     EXPECT_TRUE(pack.AddFile("extra", "VoPackComponentTest_extra", false));
 }
 
-TEST(VoPackComponent, FormFilesStoreOnlyWhatDiffersFromTheDefaults) {
+TEST(VoPackComponentTest, FormFilesStoreOnlyWhatDiffersFromTheDefaults) {
     Vopack::Register();
     TVoPack pack(nullptr);
     pack.SetName("VoPack1");
@@ -168,7 +168,7 @@ TEST(VoPackComponent, FormFilesStoreOnlyWhatDiffersFromTheDefaults) {
     EXPECT_FALSE(read->PackOpen());
 }
 
-TEST(VoPackComponent, RegisterPutsTheComponentOnItsPalettePage) {
+TEST(VoPackComponentTest, RegisterPutsTheComponentOnItsPalettePage) {
     Vopack::Register();
     Vopack::Register();  // once per page, however often
     const auto pages = PalettePages();

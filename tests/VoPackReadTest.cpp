@@ -83,7 +83,7 @@ Bytes ReadFile(const std::string& name) {
 
 // ---- Records ---------------------------------------------------------------
 
-TEST(VoPackRecords, OlderEntriesConvertWithTheirDefaults) {
+TEST(VoPackRecordsTest, OlderEntriesConvertWithTheirDefaults) {
     Bytes v1(32, 0), v2(40, 0xEE);
     std::memcpy(v1.data(), "old", 3);
     Put32(v1, 24, 0x20);
@@ -117,7 +117,7 @@ TEST(VoPackRecords, OlderEntriesConvertWithTheirDefaults) {
     }
 }
 
-TEST(VoPackRecords, Version3EntryRoundTripsLittleEndian) {
+TEST(VoPackRecordsTest, Version3EntryRoundTripsLittleEndian) {
     TVoFileTable3 e{};
     std::memcpy(e.Name, "member", 6);
     std::memcpy(e.Ext, "txt", 3);
@@ -141,7 +141,7 @@ TEST(VoPackRecords, Version3EntryRoundTripsLittleEndian) {
     EXPECT_EQ(std::memcmp(&back, &e, sizeof e), 0);
 }
 
-TEST(VoPackRecords, LoadChecksGiveTheirReason) {
+TEST(VoPackRecordsTest, LoadChecksGiveTheirReason) {
     auto header = [](std::uint16_t version, std::int32_t dataSize, std::int32_t fileNum) {
         TVoPackHeader h{};
         h.Version = version;
@@ -177,7 +177,7 @@ TEST(VoPackRecords, LoadChecksGiveTheirReason) {
     }
 }
 
-TEST(VoPackRecords, MemberChecksGiveTheirReason) {
+TEST(VoPackRecordsTest, MemberChecksGiveTheirReason) {
     auto entry = [](std::int32_t offset, std::int32_t size, std::int32_t stored, bool comp) {
         TVoFileTable3 e{};
         e.Offset = offset;
@@ -217,7 +217,7 @@ TEST(VoPackRecords, MemberChecksGiveTheirReason) {
     }
 }
 
-TEST(VoPackRecords, LayoutFaultsOfWholeCatalogues) {
+TEST(VoPackRecordsTest, LayoutFaultsOfWholeCatalogues) {
     using vopack::internal::TLayoutFault;
     constexpr TLayoutFault ok = TLayoutFault::lfNone, sizes = TLayoutFault::lfPlainSizes,
                            shared = TLayoutFault::lfOverlap, outside = TLayoutFault::lfOutsideData;
@@ -273,7 +273,7 @@ TEST(VoPackRecords, LayoutFaultsOfWholeCatalogues) {
     }
 }
 
-TEST(VoPackRecords, EveryResultHasItsOwnName) {
+TEST(VoPackRecordsTest, EveryResultHasItsOwnName) {
     std::set<std::string> names;
     const auto last = static_cast<int>(TVoPackResult::prMembersOutsideData);
     for (int r = 0; r <= last; ++r) {
@@ -285,7 +285,7 @@ TEST(VoPackRecords, EveryResultHasItsOwnName) {
     EXPECT_STREQ(VoPackResultName(static_cast<TVoPackResult>(last + 1)), "?");
 }
 
-TEST(VoPackRecords, ProgressRule) {
+TEST(VoPackRecordsTest, ProgressRule) {
     using vopack::internal::ProgressPercent;
     EXPECT_EQ(ProgressPercent(0, 3000000), 0);
     EXPECT_EQ(ProgressPercent(67108864, 67108864), 100);
@@ -296,7 +296,7 @@ TEST(VoPackRecords, ProgressRule) {
 
 // ---- Names -------------------------------------------------------------------
 
-TEST(VoPackNames, SplitAndReadBack) {
+TEST(VoPackNamesTest, SplitAndReadBack) {
     struct Case {
         const char* name;
         const char* base;
@@ -330,7 +330,7 @@ TEST(VoPackNames, SplitAndReadBack) {
     }
 }
 
-TEST(VoPackNames, CheckFileNameRules) {
+TEST(VoPackNamesTest, CheckFileNameRules) {
     const std::string name25 = "abcdefghijklmnopqrstu.txt";
     const Bytes pack = TPackBuilder()
                            .Plain("readme.txt", Text("r"))
@@ -384,7 +384,7 @@ TEST(VoPackNames, CheckFileNameRules) {
 // in a..z, and a base cut inside a character), shared names, ".x" names,
 // names cut at 21 or 3 bytes, deleted entries. Deletions go through the
 // lookup as DelFile's do, and some hit a later entry of a shared name.
-TEST(VoPackNames, IndexAgreesWithTheScan) {
+TEST(VoPackNamesTest, IndexAgreesWithTheScan) {
     using vopack::internal::FindEntry;
     std::vector<std::string> pool = {"a.txt", "A.TXT", "a.TxT", "b", "B", ".x", ".X", ".hidden", "", ".", "end."};
     // "ソフト" has a trail byte 0x5C; "abc...t\x82\x61.z" has its base cut inside a character.
@@ -443,7 +443,7 @@ TEST(VoPackNames, IndexAgreesWithTheScan) {
 
 // Deleted entries read back as one name: a catalogue of 100,000 of them
 // costs the index next to nothing.
-TEST(VoPackNames, DeletedEntriesTakeNoRoomInTheIndex) {
+TEST(VoPackNamesTest, DeletedEntriesTakeNoRoomInTheIndex) {
     std::vector<TVoFileTable3> table(100000);
     vopack::internal::SplitName(table[70000], "a.txt");
     vopack::internal::SplitName(table[90000], "b.txt");
@@ -456,7 +456,7 @@ TEST(VoPackNames, DeletedEntriesTakeNoRoomInTheIndex) {
 // Deleting the first of two entries of one name uncovers the second; the
 // empty name then finds the first deleted entry, which may be the one just
 // deleted.
-TEST(VoPackNames, DeletionsKeepLookupsCurrent) {
+TEST(VoPackNamesTest, DeletionsKeepLookupsCurrent) {
     const Bytes bytes = TPackBuilder()
                             .Plain("keep", Text("k"))
                             .Plain("a.txt", Text("first"))
@@ -487,7 +487,7 @@ TEST(VoPackNames, DeletionsKeepLookupsCurrent) {
 
 // ---- Life cycle ----------------------------------------------------------------
 
-TEST(VoPackLife, NewPackThenEndPackIsTheEighteenByteEmptyPack) {
+TEST(VoPackLifeTest, NewPackThenEndPackIsTheEighteenByteEmptyPack) {
     const std::string file = FileName("empty");
     TVoPack pack(nullptr);
     EXPECT_FALSE(pack.NewPack(file.c_str()));  // read-only by default
@@ -515,7 +515,7 @@ TEST(VoPackLife, NewPackThenEndPackIsTheEighteenByteEmptyPack) {
     std::remove(file.c_str());
 }
 
-TEST(VoPackLife, LoadPackWhileAModifiedPackIsOpenWritesItBackFirst) {
+TEST(VoPackLifeTest, LoadPackWhileAModifiedPackIsOpenWritesItBackFirst) {
     const std::string made = FileName("made"), other = FileName("other");
     WriteFile(other, TPackBuilder().Plain("a.txt", Text("alpha")).Build());
     for (bool secondExists : {true, false}) {
@@ -533,7 +533,7 @@ TEST(VoPackLife, LoadPackWhileAModifiedPackIsOpenWritesItBackFirst) {
     std::remove(other.c_str());
 }
 
-TEST(VoPackLife, WritablePackClosedWithoutChangeIsNotWritten) {
+TEST(VoPackLifeTest, WritablePackClosedWithoutChangeIsNotWritten) {
     const std::string file = FileName("untouched");
     for (std::uint16_t version : {std::uint16_t{0x0100}, std::uint16_t{0x0300}}) {
         SCOPED_TRACE(version);
@@ -555,13 +555,13 @@ TEST(VoPackLife, WritablePackClosedWithoutChangeIsNotWritten) {
     std::remove(file.c_str());
 }
 
-TEST(VoPackLife, MagicIsNotExamined) {
+TEST(VoPackLifeTest, MagicIsNotExamined) {
     TStreamPack p(TPackBuilder().Magic("NoPack").Plain("a", Text("x")).Build());
     EXPECT_TRUE(p.Loaded);
     EXPECT_EQ(p.Pack.GetFileNum(), 1);
 }
 
-TEST(VoPackLife, StreamPackNeedsReadOnlyAndAStream) {
+TEST(VoPackLifeTest, StreamPackNeedsReadOnlyAndAStream) {
     TFailingStream stream(TPackBuilder().Build());
     TVoPack pack(nullptr);
     EXPECT_FALSE(pack.LoadPackStream(nullptr));
@@ -573,7 +573,7 @@ TEST(VoPackLife, StreamPackNeedsReadOnlyAndAStream) {
 }
 
 // Each CRC mode against one flipped byte in each part of a version-3 pack.
-TEST(VoPackLife, CrcModesAgainstAFlippedByte) {
+TEST(VoPackLifeTest, CrcModesAgainstAFlippedByte) {
     TPackBuilder builder;
     builder.Plain("a.txt", Counting(20));  // 12 bytes of padding after it
     const Bytes good = builder.Build();
@@ -614,7 +614,7 @@ TEST(VoPackLife, CrcModesAgainstAFlippedByte) {
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-TEST(VoPackLife, OlderVersionsLoadUnderEveryModeWithoutChecks) {
+TEST(VoPackLifeTest, OlderVersionsLoadUnderEveryModeWithoutChecks) {
     const Bytes contents = Repetitive(3000);
     for (std::uint16_t version : {std::uint16_t{0x0100}, std::uint16_t{0x0200}})
         for (TCrcMode mode : {cmNon, cmPackAll, cmEachFile}) {
@@ -645,7 +645,7 @@ TEST(VoPackLife, OlderVersionsLoadUnderEveryModeWithoutChecks) {
         }
 }
 
-TEST(VoPackLife, CataloguesLongerThanOneReadBlockLoadWhole) {
+TEST(VoPackLifeTest, CataloguesLongerThanOneReadBlockLoadWhole) {
     // The catalogue is read a block of entries at a time: entries on both
     // sides of each block boundary, in every layout.
     constexpr int count = 70000;
@@ -667,7 +667,7 @@ TEST(VoPackLife, CataloguesLongerThanOneReadBlockLoadWhole) {
     }
 }
 
-TEST(VoPackLife, CrcPassReportsOncePerMegabyte) {
+TEST(VoPackLifeTest, CrcPassReportsOncePerMegabyte) {
     // 16 + DataSize + 48 = 3,000,000 bytes under the CRC.
     const Bytes bytes = TPackBuilder().Plain("big", Counting(3000000 - 64)).Build();
     ASSERT_EQ(bytes.size(), 3000002u);
@@ -684,7 +684,7 @@ TEST(VoPackLife, CrcPassReportsOncePerMegabyte) {
 
 // ---- Member reading -------------------------------------------------------------
 
-TEST(VoPackMembers, SeekAndReadOnAHundredBytePlainMember) {
+TEST(VoPackMembersTest, SeekAndReadOnAHundredBytePlainMember) {
     TStreamPack p(TPackBuilder().Plain("m", Counting(100)).Build());
     ASSERT_TRUE(p.Loaded);
     VoFILE* h = p.Pack.Vofopen("m");
@@ -726,7 +726,7 @@ TEST(VoPackMembers, SeekAndReadOnAHundredBytePlainMember) {
     EXPECT_FALSE(p.Pack.Vofclose(nullptr));
 }
 
-TEST(VoPackMembers, CompressedMemberExpandedOrRaw) {
+TEST(VoPackMembersTest, CompressedMemberExpandedOrRaw) {
     const Bytes contents = Repetitive(50000);
     TPackBuilder builder;
     builder.Compressed("c.bin", contents);
@@ -755,7 +755,7 @@ TEST(VoPackMembers, CompressedMemberExpandedOrRaw) {
     p.Pack.Vofclose(expanded);
 }
 
-TEST(VoPackMembers, AlternateReadsEachDeliverTheirOwnBytes) {
+TEST(VoPackMembersTest, AlternateReadsEachDeliverTheirOwnBytes) {
     const Bytes a = Counting(5000), b = Random(7000, 1), c = Repetitive(9000);
     TStreamPack p(TPackBuilder().Plain("a", a).Plain("b", b).Compressed("c", c).Build());
     ASSERT_TRUE(p.Loaded);
@@ -774,7 +774,7 @@ TEST(VoPackMembers, AlternateReadsEachDeliverTheirOwnBytes) {
     }
 }
 
-TEST(VoPackMembers, ConsecutiveReadsContinueWithoutASeek) {
+TEST(VoPackMembersTest, ConsecutiveReadsContinueWithoutASeek) {
     TStreamPack p(TPackBuilder().Plain("a", Counting(4000)).Build(), cmNon);
     ASSERT_TRUE(p.Loaded);
     VoFILE* h = p.Pack.Vofopen("a");
@@ -785,7 +785,7 @@ TEST(VoPackMembers, ConsecutiveReadsContinueWithoutASeek) {
     p.Pack.Vofclose(h);
 }
 
-TEST(VoPackMembers, EntriesAndOpensByIndex) {
+TEST(VoPackMembersTest, EntriesAndOpensByIndex) {
     const Bytes c = Repetitive(20000);
     TStreamPack p(
         TPackBuilder().Plain("same", Text("first")).Compressed("c.bin", c).Plain("SAME", Text("second")).Build());
@@ -816,7 +816,7 @@ TEST(VoPackMembers, EntriesAndOpensByIndex) {
 // Lookups by name open whatever entry CheckFileName gives: ".hidden" is
 // stored with an empty Name and reads back as ".hid"; the empty name is the
 // first deleted entry. Every way of opening by name, every version and mode.
-TEST(VoPackMembers, EntriesWithAnEmptyNameFieldOpenByName) {
+TEST(VoPackMembersTest, EntriesWithAnEmptyNameFieldOpenByName) {
     const Bytes hidden = Repetitive(3000), gone = Counting(40), alsoGone = Text("second deleted");
     struct Way {
         const char* what;
@@ -900,7 +900,7 @@ TEST(VoPackMembers, EntriesWithAnEmptyNameFieldOpenByName) {
     }
 }
 
-TEST(VoPackMembers, MakeStreamOfEmptyPlainAndCompressedMembers) {
+TEST(VoPackMembersTest, MakeStreamOfEmptyPlainAndCompressedMembers) {
     const Bytes c = Repetitive(20000);
     TStreamPack p(TPackBuilder().Plain("empty", {}).Plain("after", Text("x")).Compressed("c", c).Build());
     ASSERT_TRUE(p.Loaded);
@@ -924,7 +924,7 @@ TEST(VoPackMembers, MakeStreamOfEmptyPlainAndCompressedMembers) {
     EXPECT_EQ(p.Pack.VoMakeStream("none"), nullptr);
 }
 
-TEST(VoPackMembers, ExpansionProgressRisesToAHundred) {
+TEST(VoPackMembersTest, ExpansionProgressRisesToAHundred) {
     const Bytes contents = Random(400000, 7);  // stored in about 25 blocks
     TStreamPack p(TPackBuilder().Compressed("r", contents).Build(), cmNon);
     ASSERT_TRUE(p.Loaded);
@@ -942,7 +942,7 @@ TEST(VoPackMembers, ExpansionProgressRisesToAHundred) {
 
 // ---- Hostile packs ---------------------------------------------------------------
 
-TEST(VoPackHostile, LoadRefusals) {
+TEST(VoPackHostileTest, LoadRefusals) {
     const Bytes good = TPackBuilder().Plain("a", Counting(40)).Build();  // 16 + 48 + 48 + 2
     struct Case {
         const char* what;
@@ -986,7 +986,7 @@ TEST(VoPackHostile, LoadRefusals) {
     EXPECT_TRUE(TStreamPack(noCrc, cmNon).Loaded);
 }
 
-TEST(VoPackHostile, StreamFailingDuringLoad) {
+TEST(VoPackHostileTest, StreamFailingDuringLoad) {
     // Header 16, member 48, catalogue 48, CRC 2: the stream fails in the
     // header, in the catalogue, in the CRC pass.
     const Bytes good = TPackBuilder().Plain("a", Counting(40)).Build();
@@ -1008,7 +1008,7 @@ TEST(VoPackHostile, StreamFailingDuringLoad) {
         }
 }
 
-TEST(VoPackHostile, MemberRefusals) {
+TEST(VoPackHostileTest, MemberRefusals) {
     TPackBuilder builder;
     builder.Plain("good", Counting(40));
     auto member = [](const char* name, std::int32_t size, Bytes stored, bool comp) {
@@ -1054,7 +1054,7 @@ TEST(VoPackHostile, MemberRefusals) {
 
 // A plain member's stored bytes are its contents: one whose StoredSize and
 // Size disagree is damaged, whichever is larger and however it is opened.
-TEST(VoPackHostile, PlainMemberWhoseSizesDisagreeIsRefused) {
+TEST(VoPackHostileTest, PlainMemberWhoseSizesDisagreeIsRefused) {
     for (std::uint16_t version : {std::uint16_t{0x0200}, std::uint16_t{0x0300}})
         for (std::int32_t size : {10, 30}) {
             SCOPED_TRACE(std::to_string(version) + " Size " + std::to_string(size));
@@ -1071,7 +1071,7 @@ TEST(VoPackHostile, PlainMemberWhoseSizesDisagreeIsRefused) {
         }
 }
 
-TEST(VoPackHostile, ShortReadReportsWhatArrived) {
+TEST(VoPackHostileTest, ShortReadReportsWhatArrived) {
     const Bytes contents = Counting(100);
     const Bytes bytes = TPackBuilder().Plain("m", contents).Build();
     for (bool raise : {false, true}) {
@@ -1102,7 +1102,7 @@ TEST(VoPackHostile, ShortReadReportsWhatArrived) {
     EXPECT_EQ(pack.Vofopen("c"), nullptr);
 }
 
-TEST(VoPackHostile, HandlesAreRefusedByOtherPacks) {
+TEST(VoPackHostileTest, HandlesAreRefusedByOtherPacks) {
     const Bytes bytes = TPackBuilder().Plain("m", Counting(100)).Build();
     TStreamPack a(bytes), b(bytes);
     ASSERT_TRUE(a.Loaded && b.Loaded);

@@ -59,7 +59,7 @@ using TBoxRecorder = TMessageBoxCapture;
 
 // Every test runs in a directory of its own: AddFile makes its temporary
 // files in the current directory.
-class VoPackWrite : public ::testing::Test {
+class VoPackWriteTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -98,7 +98,7 @@ protected:
 
 // ---- Byte-exact packs ---------------------------------------------------------
 
-TEST_F(VoPackWrite, NewPackClosedAtOnceIsTheEighteenByteEmptyPack) {
+TEST_F(VoPackWriteTest, NewPackClosedAtOnceIsTheEighteenByteEmptyPack) {
     {
         TVoPack pack(nullptr);
         New(pack);
@@ -110,7 +110,7 @@ TEST_F(VoPackWrite, NewPackClosedAtOnceIsTheEighteenByteEmptyPack) {
 }
 
 // Each file added alone gives exactly the pack built field by field.
-TEST_F(VoPackWrite, AddFileWritesTheMemberByteForByte) {
+TEST_F(VoPackWriteTest, AddFileWritesTheMemberByteForByte) {
     const struct Case {
         const char* what;
         Bytes contents;
@@ -145,7 +145,7 @@ TEST_F(VoPackWrite, AddFileWritesTheMemberByteForByte) {
     }
 }
 
-TEST_F(VoPackWrite, SeventeenBytesArePaddedToThirtyTwoAndAnEmptyMemberTakesNoSpace) {
+TEST_F(VoPackWriteTest, SeventeenBytesArePaddedToThirtyTwoAndAnEmptyMemberTakesNoSpace) {
     WriteFile("a", Random(17, 3));
     WriteFile("empty", {});
     TVoPack pack(nullptr);
@@ -166,7 +166,7 @@ TEST_F(VoPackWrite, SeventeenBytesArePaddedToThirtyTwoAndAnEmptyMemberTakesNoSpa
     EXPECT_EQ(entry(1)[38] | entry(1)[39] << 8, 0xFFFF);
 }
 
-TEST_F(VoPackWrite, AddFileTakesTheOpenFilesLastWriteTime) {
+TEST_F(VoPackWriteTest, AddFileTakesTheOpenFilesLastWriteTime) {
     WriteFile("dated", Random(40, 4));
     const auto when = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
     fs::last_write_time("dated", when);
@@ -186,7 +186,7 @@ TEST_F(VoPackWrite, AddFileTakesTheOpenFilesLastWriteTime) {
 
 // ---- AddFile's refusals ---------------------------------------------------------
 
-TEST_F(VoPackWrite, AddFileRefusalsShowTheirMessageAndChangeNothing) {
+TEST_F(VoPackWriteTest, AddFileRefusalsShowTheirMessageAndChangeNothing) {
     WriteFile("readme.txt", Random(100, 5));
     const std::string name26(26, 'n');
     const struct Case {
@@ -239,7 +239,7 @@ TEST_F(VoPackWrite, AddFileRefusalsShowTheirMessageAndChangeNothing) {
     EXPECT_EQ(TempFilesLeft().size(), 1000u);
 }
 
-TEST_F(VoPackWrite, TwentyFiveByteNameIsAccepted) {
+TEST_F(VoPackWriteTest, TwentyFiveByteNameIsAccepted) {
     WriteFile("f", Random(5, 6));
     TVoPack pack(nullptr);
     New(pack);
@@ -247,7 +247,7 @@ TEST_F(VoPackWrite, TwentyFiveByteNameIsAccepted) {
     EXPECT_EQ(pack.CheckFileName("ABCDEFGHIJKLMNOPQRSTU.TXT"), 0);
 }
 
-TEST_F(VoPackWrite, EmptyFileNeedsNoTemporaryFile) {
+TEST_F(VoPackWriteTest, EmptyFileNeedsNoTemporaryFile) {
     for (int n = 0; n < 1000; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "VoTmp%03d.Ostrel", n);
@@ -260,7 +260,7 @@ TEST_F(VoPackWrite, EmptyFileNeedsNoTemporaryFile) {
     EXPECT_EQ(pack.GetFileSize(0), 0);
 }
 
-TEST_F(VoPackWrite, ReadOnlyOrClosedRefusesEveryChangeSilently) {
+TEST_F(VoPackWriteTest, ReadOnlyOrClosedRefusesEveryChangeSilently) {
     WriteFile("f", Random(5, 7));
     TBoxRecorder boxes;
     TVoPack writer(nullptr);
@@ -289,7 +289,7 @@ TEST_F(VoPackWrite, ReadOnlyOrClosedRefusesEveryChangeSilently) {
 
 // ---- Transfer: progress and results ------------------------------------------------
 
-TEST_F(VoPackWrite, FileCopyAndFileEncodeReportProgressOncePerBlock) {
+TEST_F(VoPackWriteTest, FileCopyAndFileEncodeReportProgressOncePerBlock) {
     TVoPack pack(nullptr);
     std::vector<int> seen;
     pack.SetOnProgress([&](TObject*) { seen.push_back(pack.ProgPercent()); });
@@ -327,7 +327,7 @@ TEST_F(VoPackWrite, FileCopyAndFileEncodeReportProgressOncePerBlock) {
     }
 }
 
-TEST_F(VoPackWrite, FileCopyStopsAtAShortTransfer) {
+TEST_F(VoPackWriteTest, FileCopyStopsAtAShortTransfer) {
     TVoPack pack(nullptr);
     const Bytes contents = Random(70000, 9);
     TFailingStream shortSource(contents, 40000);
@@ -345,7 +345,7 @@ TEST_F(VoPackWrite, FileCopyStopsAtAShortTransfer) {
 // In a deep directory every temporary path resolves beyond the 128
 // characters that FileIsExist can see under Windows; still no file of a
 // taken name may be used (and emptied, and deleted).
-TEST_F(VoPackWrite, MakeTempFileTakesTheFirstFreeName) {
+TEST_F(VoPackWriteTest, MakeTempFileTakesTheFirstFreeName) {
     const std::string deep(100, 'd');
     fs::create_directory(deep);
     fs::current_path(deep);
@@ -372,7 +372,7 @@ TEST_F(VoPackWrite, MakeTempFileTakesTheFirstFreeName) {
 
 // ---- AddPack, DelFile -------------------------------------------------------------
 
-TEST_F(VoPackWrite, AddPackCopiesStoredBytesUnchanged) {
+TEST_F(VoPackWriteTest, AddPackCopiesStoredBytesUnchanged) {
     const Bytes text = Repetitive(40000), noise = Random(3000, 10);
     WriteFile("text", text);
     WriteFile("noise", noise);
@@ -412,7 +412,7 @@ TEST_F(VoPackWrite, AddPackCopiesStoredBytesUnchanged) {
     EXPECT_FALSE(pack.GetFileIsComp(1));
 }
 
-TEST_F(VoPackWrite, AddPackRefusalsChangeNothingAndShowNothing) {
+TEST_F(VoPackWriteTest, AddPackRefusalsChangeNothingAndShowNothing) {
     WriteFile("f", Random(50, 11));
     TVoPack source(nullptr);
     New(source, "src.pak");
@@ -445,7 +445,7 @@ TEST_F(VoPackWrite, AddPackRefusalsChangeNothingAndShowNothing) {
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-TEST_F(VoPackWrite, DeletedNameIsFreeAgain) {
+TEST_F(VoPackWriteTest, DeletedNameIsFreeAgain) {
     WriteFile("one", Random(20, 12));
     WriteFile("two", Random(30, 13));
     TVoPack pack(nullptr);
@@ -469,7 +469,7 @@ TEST_F(VoPackWrite, DeletedNameIsFreeAgain) {
     EXPECT_EQ(Member(check, "a.txt"), ReadFile("two"));
 }
 
-TEST_F(VoPackWrite, VersionOnePackIsRewrittenOnlyAfterAChange) {
+TEST_F(VoPackWriteTest, VersionOnePackIsRewrittenOnlyAfterAChange) {
     const Bytes v1 = TPackBuilder(0x0100).Plain("a.txt", Random(20, 14)).Plain("b.txt", Random(7, 15)).Build();
     WriteFile("old.pak", v1);
     {
@@ -507,7 +507,7 @@ TEST_F(VoPackWrite, VersionOnePackIsRewrittenOnlyAfterAChange) {
 // ---- Entry points for stored and streamed members ------------------------------------
 
 // AddFileStream and AddStored make AddFile's pack, byte for byte.
-TEST_F(VoPackWrite, StreamedAndStoredAdditionsMatchAddFile) {
+TEST_F(VoPackWriteTest, StreamedAndStoredAdditionsMatchAddFile) {
     const Bytes contents[] = {Bytes{}, Random(17, 16), Repetitive(70000), Random(40000, 17), Bytes(5, 'x')};
     for (const Bytes& c : contents) {
         SCOPED_TRACE(c.size());
@@ -550,7 +550,7 @@ TEST_F(VoPackWrite, StreamedAndStoredAdditionsMatchAddFile) {
     }
 }
 
-TEST_F(VoPackWrite, AddStoredRefusesSizesNoMemberCanHave) {
+TEST_F(VoPackWriteTest, AddStoredRefusesSizesNoMemberCanHave) {
     TVoPack pack(nullptr);
     New(pack);
     const Bytes bytes(100, 1);
@@ -584,7 +584,7 @@ TEST_F(VoPackWrite, AddStoredRefusesSizesNoMemberCanHave) {
 // pack (CRC-correct) with stored bytes beyond that refuses every change
 // before anything is written. An entry without stored bytes takes no room,
 // wherever it points.
-TEST_F(VoPackWrite, ChangesThatWouldWriteOverMemberBytesAreRefused) {
+TEST_F(VoPackWriteTest, ChangesThatWouldWriteOverMemberBytesAreRefused) {
     const Bytes far = Random(100, 30), first = Random(16, 31);
     const auto placed = [](const char* name, const Bytes& stored, std::int32_t offset, bool deleted) {
         TMemberSpec m{name, stored, static_cast<std::int32_t>(stored.size())};
@@ -668,7 +668,7 @@ TEST_F(VoPackWrite, ChangesThatWouldWriteOverMemberBytesAreRefused) {
 }
 
 // A pack whose data area reaches close to 2^31 - 1 bytes (a sparse file).
-TEST_F(VoPackWrite, AdditionsPastTheSignedLimitAreRefusedBeforeWriting) {
+TEST_F(VoPackWriteTest, AdditionsPastTheSignedLimitAreRefusedBeforeWriting) {
     // 16 + DataSize + one entry + CRC leaves 15 bytes: an empty member fits, one byte does not.
     const std::int32_t dataSize = INT_MAX - 16 - 48 - 2 - 15;
     {
@@ -754,7 +754,7 @@ void ExpectPackHolds(const Bytes& bytes, bool withNew) {
     }
 }
 
-TEST_F(VoPackWrite, PackStreamFailingAfterNBytesFailsTheAdditionAndLosesNothing) {
+TEST_F(VoPackWriteTest, PackStreamFailingAfterNBytesFailsTheAdditionAndLosesNothing) {
     MakeSources();
     WriteFile("old", Random(33, 21));
     TBoxRecorder boxes;
@@ -790,7 +790,7 @@ TEST_F(VoPackWrite, PackStreamFailingAfterNBytesFailsTheAdditionAndLosesNothing)
 
 // A pack loaded unchanged has its catalogue on disk; an addition that fails
 // after writing over it must still get it written back on closing.
-TEST_F(VoPackWrite, FailedAdditionToALoadedPackStillLeavesItsCatalogue) {
+TEST_F(VoPackWriteTest, FailedAdditionToALoadedPackStillLeavesItsCatalogue) {
     const Bytes original = TPackBuilder().Plain("old", Random(33, 26)).Build();
     TFailingStream stream(original);
     {
@@ -809,7 +809,7 @@ TEST_F(VoPackWrite, FailedAdditionToALoadedPackStillLeavesItsCatalogue) {
     ExpectPackHolds(stream.Bytes(), false);
 }
 
-TEST_F(VoPackWrite, SourceComingUpShortFailsTheAddition) {
+TEST_F(VoPackWriteTest, SourceComingUpShortFailsTheAddition) {
     WriteFile("old", Random(33, 22));
     const Bytes contents = Repetitive(70000);
     for (bool compress : {false, true}) {
@@ -836,7 +836,7 @@ TEST_F(VoPackWrite, SourceComingUpShortFailsTheAddition) {
     }
 }
 
-TEST_F(VoPackWrite, EndPackReportsWhatItCouldNotWrite) {
+TEST_F(VoPackWriteTest, EndPackReportsWhatItCouldNotWrite) {
     WriteFile("old", Random(33, 23));
     WriteFile("new", Repetitive(5000));
     bool written = false;
@@ -859,7 +859,7 @@ TEST_F(VoPackWrite, EndPackReportsWhatItCouldNotWrite) {
     }
 }
 
-TEST_F(VoPackWrite, GlobalMemoryFailingOnTheKthCallFailsTheAdditionAndLosesNothing) {
+TEST_F(VoPackWriteTest, GlobalMemoryFailingOnTheKthCallFailsTheAdditionAndLosesNothing) {
     MakeSources();
     WriteFile("old", Random(33, 24));
     TBoxRecorder boxes;
@@ -891,7 +891,7 @@ TEST_F(VoPackWrite, GlobalMemoryFailingOnTheKthCallFailsTheAdditionAndLosesNothi
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-TEST_F(VoPackWrite, GlobalMemoryFailingInEndPackIsReported) {
+TEST_F(VoPackWriteTest, GlobalMemoryFailingInEndPackIsReported) {
     WriteFile("old", Random(33, 25));
     for (long k = 1;; ++k) {
         TFailingStream stream({});

@@ -35,10 +35,10 @@ struct TNoProgress {
     void operator()(int /*consumed*/) const {}
 };
 
-namespace pump_detail {
+namespace detail {
 // Length of the chunk that starts at offset of total.
 inline int ChunkAt(int offset, int total) { return total - offset >= ChunkSize ? ChunkSize : total - offset; }
-}  // namespace pump_detail
+}  // namespace detail
 
 // Feeds size input bytes to the encoder; the stream goes to the sink.
 template <class TSource, class TSink, class TProgress = TNoProgress>
@@ -48,7 +48,7 @@ TPumpResult PumpEncode(TOstrelEncode& encoder, const unsigned char* area, int si
     while (!encoder.IsEnd) {
         const unsigned char* chunk = nullptr;
         if (handed < size) {
-            const int n = pump_detail::ChunkAt(handed, size);
+            const int n = detail::ChunkAt(handed, size);
             chunk = source(handed, n);
             if (chunk == nullptr) return TPumpResult::prSourceFailed;
             handed += n;
@@ -72,7 +72,7 @@ TPumpResult PumpDecode(TOstrelDecode& decoder, const unsigned char* area, int st
     while (!decoder.IsEnd) {
         const unsigned char* chunk = nullptr;
         if (decoder.NeedInput && handed < streamSize) {
-            const int n = pump_detail::ChunkAt(handed, streamSize);
+            const int n = detail::ChunkAt(handed, streamSize);
             chunk = source(handed, n);
             if (chunk == nullptr) return TPumpResult::prSourceFailed;
             handed += n;

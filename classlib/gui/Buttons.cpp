@@ -46,11 +46,11 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
     FKind = kind;
     switch (kind) {
         case bkOK:
-            SetCaption(GuiText::CaptionOK);
+            SetCaption(gui::texts::CaptionOK);
             SetDefault(true);
             break;
         case bkCancel:
-            SetCaption(GuiText::CaptionCancel);
+            SetCaption(gui::texts::CaptionCancel);
             FCancel = true;
             break;
         case bkCustom: break;

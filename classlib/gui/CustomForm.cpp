@@ -79,7 +79,7 @@ struct TFormWindowClass {
         } catch (const Exception& e) {
             Application->ShowException(e);
         } catch (const std::exception&) {
-            Application->ShowException(Exception(GuiText::UnknownError));
+            Application->ShowException(Exception(gui::texts::UnknownError));
         }
         return 0;
     }
@@ -142,7 +142,7 @@ void TCustomForm::ReadFormResource() {
     HRSRC resource = FindResourceW(module, WideFromCp932(name).c_str(), reinterpret_cast<LPCWSTR>(RT_RCDATA));
     HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
-    if (!bytes) throw EResNotFound(FormatText(GuiText::FormResourceNotFound, {name}));
+    if (!bytes) throw EResNotFound(FormatText(gui::texts::FormResourceNotFound, {name}));
     const DWORD size = SizeofResource(module, resource);
     TextToComponent(AnsiString(static_cast<const char*>(bytes), static_cast<int>(size)), this);
 }
@@ -243,7 +243,7 @@ void TCustomForm::CreateHandle(void* ownerWindow, int) {
                                   Window(ownerWindow), nullptr, GetModuleHandleW(nullptr), this);
     if (!window) {
         FHandle = nullptr;
-        throw Exception(FormatText(GuiText::WindowNotCreated, {ClassName()}));
+        throw Exception(FormatText(gui::texts::WindowNotCreated, {ClassName()}));
     }
     FHandle = window;
     ApplyClientSize();
@@ -256,7 +256,7 @@ void TCustomForm::CreateControls() {
     auto create = [&](TControl* c) {
         if (c->HandleAllocated()) return;
         c->CreateHandle(FHandle, FNextControlId++);
-        if (!c->HandleAllocated()) throw Exception(FormatText(GuiText::WindowNotCreated, {c->ClassName()}));
+        if (!c->HandleAllocated()) throw Exception(FormatText(gui::texts::WindowNotCreated, {c->ClassName()}));
         SendMessageW(Window(c->Handle()), WM_SETFONT, reinterpret_cast<WPARAM>(FFont.Handle()), FALSE);
         c->ParentFontChanged();
     };

@@ -67,7 +67,7 @@ int ScreenPixelsPerInch() {
     return pixels;
 }
 
-TFont::TFont() : FName(GuiText::DefaultFontName), FHeight(-12) {}
+TFont::TFont() : FName(gui::texts::DefaultFontName), FHeight(-12) {}
 
 TFont::~TFont() { ReleaseHandle(); }
 

@@ -1,6 +1,6 @@
-// Preloaded (LD_PRELOAD) under the tool in a scenario: a file system without
-// hard links, as FAT and exFAT are. link(2) fails with EPERM, as Linux says
-// it there. NO_HARD_LINKS may hold, comma-separated:
+// Preloaded (LD_PRELOAD) under the tool by cases/posix/no-hard-links.sh: a
+// file system without hard links, as FAT and exFAT are. link(2) fails with
+// EPERM, as Linux says it there. NO_HARD_LINKS may hold, comma-separated:
 //   rename2  renameat2(2) fails with EINVAL too, as on FUSE file systems;
 //   plant    link(2) first creates its target, as another program might
 //            between the tool's look at a name and its commit.

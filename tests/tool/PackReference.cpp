@@ -1,5 +1,5 @@
 // pack_reference PACK STEP...: the same changes the vopack tool makes, made
-// with TVoPack's own operations, so a scenario can compare the two packs
+// with TVoPack's own operations, so a case can compare the two packs
 // byte for byte. Steps:
 //   new                    NewPack(PACK)
 //   load                   LoadPack(PACK), writable

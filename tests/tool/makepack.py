@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Write a version-3 pack field by field, for the tool's scenarios.
+"""Write a version-3 pack field by field, for the tool's cases (cases/).
 
 usage: makepack.py OUT [--bad-pack-crc] [--filenum=N] MEMBER...
 MEMBER: NAMEHEX,STORED_FILE,SIZE,COMP[,FLAGS]

@@ -120,7 +120,7 @@ constexpr std::int64_t GroupsOpened(std::int64_t first, std::int64_t count) {
     return (first + count + TokensPerGroup - 1) / TokensPerGroup - (first + TokensPerGroup - 1) / TokensPerGroup;
 }
 
-namespace segment_detail {
+namespace detail {
 
 template <bool Steady, typename TEmit>
 VOPACK_ALWAYS_INLINE int Step(ostrel::TSearchTables& tables, const unsigned char* at, int pos, int size, TEmit& emit) {
@@ -131,7 +131,7 @@ VOPACK_ALWAYS_INLINE int Step(ostrel::TSearchTables& tables, const unsigned char
     });
 }
 
-}  // namespace segment_detail
+}  // namespace detail
 
 template <typename TEmit>
 int TParser::Run(const TInputView& in, int pos, int until, TEmit&& emit) {
@@ -140,9 +140,8 @@ int TParser::Run(const TInputView& in, int pos, int until, TEmit&& emit) {
     const int steadyLast = size - SteadyTail;
     const unsigned char* at = in.At(pos);
     while (pos < until) {
-        const int taken = pos >= WindowSize && pos <= steadyLast
-                              ? segment_detail::Step<true>(FTables, at, pos, size, emit)
-                              : segment_detail::Step<false>(FTables, at, pos, size, emit);
+        const int taken = pos >= WindowSize && pos <= steadyLast ? detail::Step<true>(FTables, at, pos, size, emit)
+                                                                 : detail::Step<false>(FTables, at, pos, size, emit);
         at += taken;
         pos += taken;
     }

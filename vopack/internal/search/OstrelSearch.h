@@ -121,7 +121,7 @@ template <bool Steady, typename TTake>
 auto FindMatchAndEnter(TSearchTables& tables, const unsigned char* data, int pos, int size, int windowStart,
                        TTake&& take);
 
-namespace search_detail {
+namespace detail {
 
 using TTables = TSearchTables;
 
@@ -358,10 +358,10 @@ VOPACK_ALWAYS_INLINE auto Find(TTablesRef& tables, const unsigned char* data, in
 
 inline TMatch Identity(TMatch m) { return m; }
 
-}  // namespace search_detail
+}  // namespace detail
 
 inline void InsertPositions(TSearchTables& tables, const unsigned char* data, int pos, int count, int size) {
-    using namespace search_detail;
+    using namespace detail;
     const int left = size - pos;  // bytes from data on
     const int end = std::min(count, left);
     int i = count > WindowSize ? count - WindowSize : 0;
@@ -382,7 +382,7 @@ inline void InsertPositions(TSearchTables& tables, const unsigned char* data, in
 template <bool Steady>
 VOPACK_ALWAYS_INLINE void EnterMatchRest(TSearchTables& tables, const unsigned char* data, int pos, int length,
                                          int size) {
-    using namespace search_detail;
+    using namespace detail;
     if (length <= WindowSize && (Steady || size - pos >= length + 3)) {
         // Every position's four bytes lie inside the input.
         for (int i = 1; i < length; ++i) {
@@ -397,19 +397,19 @@ VOPACK_ALWAYS_INLINE void EnterMatchRest(TSearchTables& tables, const unsigned c
 
 inline void FindLongestMatch(const TSearchTables& tables, const unsigned char* data, int pos, int size,
                              unsigned short& length, unsigned short& distance) {
-    const TMatch m = search_detail::Find<false, false>(tables, data, pos, size, 0, search_detail::Identity);
+    const TMatch m = detail::Find<false, false>(tables, data, pos, size, 0, detail::Identity);
     length = static_cast<unsigned short>(m.Length);
     distance = static_cast<unsigned short>(m.Distance);
 }
 
 inline TMatch FindMatchAndEnter(TSearchTables& tables, const unsigned char* data, int pos, int size) {
-    return search_detail::Find<true, false>(tables, data, pos, size, 0, search_detail::Identity);
+    return detail::Find<true, false>(tables, data, pos, size, 0, detail::Identity);
 }
 
 template <bool Steady, typename TTake>
 VOPACK_ALWAYS_INLINE auto FindMatchAndEnter(TSearchTables& tables, const unsigned char* data, int pos, int size,
                                             int windowStart, TTake&& take) {
-    return search_detail::Find<true, Steady>(tables, data, pos, size, windowStart, take);
+    return detail::Find<true, Steady>(tables, data, pos, size, windowStart, take);
 }
 
 inline void EnterMatchRest(TSearchTables& tables, const unsigned char* data, int pos, int length, int size) {

@@ -1,0 +1,2 @@
+# The usage text names every command and its arguments.
+vopack --help
