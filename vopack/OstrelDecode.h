@@ -29,20 +29,6 @@
 #include "vopack/StreamFormat.h"
 #include "vopack/VopackExport.h"
 
-// Expands a whole stream in one call, straight into the caller's block:
-// the same bytes as the chunk protocol and the same judgement of damage,
-// without its copies and turnovers. The tokens' wide copies may write up to
-// OstrelWholeSlack bytes past dstLen, so dst needs dstLen + OstrelWholeSlack
-// writable bytes (what lies past dstLen afterwards is unspecified).
-//   true   the stream is sound and decodes to exactly dstLen bytes (for
-//          dstLen 0, the stream is empty)
-//   false  the stream breaks the format's bounds as above (IsError), or a
-//          size is negative; dst then holds the good bytes before the
-//          damage, and anything after them
-// src is read only within its srcLen bytes.
-inline constexpr int OstrelWholeSlack = 32;
-VOPACK_API bool OstrelDecodeWhole(const unsigned char* src, int srcLen, unsigned char* dst, int dstLen);
-
 class VOPACK_API TOstrelDecode : public TObject {
 public:
     // One chunk plus room for the unread rest (under 256 bytes) of the one before.
@@ -103,3 +89,21 @@ private:
     void DecodeTokens();
     void Fail();
 };
+
+// ==== Additions ==============================================================
+// What this project adds to the decoder's own interface; these names may
+// change between versions of this project.
+
+// Expands a whole stream in one call, straight into the caller's block:
+// the same bytes as the chunk protocol and the same judgement of damage,
+// without its copies and turnovers. The tokens' wide copies may write up to
+// OstrelWholeSlack bytes past dstLen, so dst needs dstLen + OstrelWholeSlack
+// writable bytes (what lies past dstLen afterwards is unspecified).
+//   true   the stream is sound and decodes to exactly dstLen bytes (for
+//          dstLen 0, the stream is empty)
+//   false  the stream breaks the format's bounds as above (IsError), or a
+//          size is negative; dst then holds the good bytes before the
+//          damage, and anything after them
+// src is read only within its srcLen bytes.
+inline constexpr int OstrelWholeSlack = 32;
+VOPACK_API bool OstrelDecodeWhole(const unsigned char* src, int srcLen, unsigned char* dst, int dstLen);

@@ -29,6 +29,9 @@
 // (about 1.4 bytes per input byte) and output: 1.63 MiB in all; the calling
 // thread holds a second set of tables and a segment's worth of tokens for
 // the joins. No state is shared with other encoders.
+//
+// An addition of this project beside the unit's own interface: its names may
+// change between versions of this project.
 #pragma once
 
 #include <functional>

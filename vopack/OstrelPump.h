@@ -12,6 +12,9 @@
 //
 // The coder comes open, with area its output area; the pump runs it until it
 // ends (or the source or sink fails) and leaves closing to the caller.
+//
+// An addition of this project beside the unit's own interface: its names may
+// change between versions of this project.
 #pragma once
 
 #include <cstddef>

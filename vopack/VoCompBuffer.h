@@ -17,11 +17,6 @@
 class VOPACK_API TVoCompBuffer : public TObject {
 public:
     TCrcCheck* CrcCheck;  // owned; always ctCcitt, so every CRC is CRC-16/MCRF4XX
-    // Threads EncodeBuffer may use (OstrelEncodeParallel): 1, the default,
-    // encodes on the calling thread; 0 or less, one per processor. The
-    // stream is the same whatever the count.
-    int Threads;
-
     TVoCompBuffer();
     ~TVoCompBuffer() override;
     TVoCompBuffer(const TVoCompBuffer&) = delete;
@@ -46,4 +41,13 @@ public:
     //   stream damaged or shorter than
     //   dstLen bytes decoded               -> false; *out null
     bool DecodeBuffer(const unsigned char* src, int srcLen, int dstLen, std::uint16_t crc, unsigned char** out);
+
+    // ==== Additions ==========================================================
+    // What this project adds to the class's own interface; these names may
+    // change between versions of this project.
+
+    // Threads EncodeBuffer may use (OstrelEncodeParallel): 1, the default,
+    // encodes on the calling thread; 0 or less, one per processor. The
+    // stream is the same whatever the count.
+    int Threads;
 };

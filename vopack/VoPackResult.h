@@ -1,6 +1,9 @@
 // Why the last operation of a TVoPack that reports one (TVoPack::LastResult)
 // ended as it did. The operations themselves answer bool or null; this says
 // what went wrong, so that a caller can print a precise message.
+//
+// An addition of this project beside the unit's own interface: its names may
+// change between versions of this project.
 #pragma once
 
 #include "vopack/VopackExport.h"

@@ -2,7 +2,7 @@
 # End to end, as a user would: Setup.exe of the Windows build under Wine on a
 # private Xvfb display, driven by keys.
 #
-#   scripts/installer-e2e.sh BUILD_DIR [SCREENSHOT_DIR]
+#   tests/e2e/installer-e2e.sh BUILD_DIR [SCREENSHOT_DIR]
 #
 # 1. From a folder of three sample files: the dialog (client 360 x 128 at
 #    469,119), Enter, the closing box "終了", Enter: the program ends and the
@@ -15,7 +15,7 @@
 # is missing.
 set -euo pipefail
 
-KAVRENTA_SOURCE_DIR=$(cd "$(dirname "$0")/.." && pwd)
+KAVRENTA_SOURCE_DIR=$(cd "$(dirname "$0")/../.." && pwd)
 [[ $# -ge 1 ]] || { echo "usage: $0 BUILD_DIR [SCREENSHOT_DIR]" >&2; exit 2; }
 E2E_BUILD_DIR=$(cd "$1" && pwd)
 E2E_DIR="$E2E_BUILD_DIR/e2e"
@@ -24,7 +24,7 @@ mkdir -p "$E2E_DIR" "$E2E_SHOTS"
 : >"$E2E_DIR/setup.log"
 E2E_SHOTS=$(cd "$E2E_SHOTS" && pwd)
 
-# shellcheck source=../tests/e2e/session.sh
+# shellcheck source=session.sh
 source "$KAVRENTA_SOURCE_DIR/tests/e2e/session.sh"
 e2e_tools_present || exit 77
 [[ -f "$E2E_BUILD_DIR/installer/Setup.exe" ]] || e2e_fail "no Setup.exe in $E2E_BUILD_DIR/installer"
