@@ -3,7 +3,8 @@
 # real files of this machine (about MB megabytes, default 200, in a few
 # thousand files of varied sizes from /usr/share/doc, /usr/include and
 # /usr/lib shared objects). Prints seconds, MB/s (of the input), archive size
-# and peak memory (/usr/bin/time) of each create and extract.
+# and peak memory (/usr/bin/time) of each create and extract, and of the
+# update of one member and the compact after it.
 # Installs zip, unzip, p7zip-full, zstd and time when missing (the benchmark
 # only needs them); builds the release preset.
 set -euo pipefail
@@ -66,3 +67,15 @@ fresh; run "7z x" a.7z 7z x -bd -oout a.7z
 fresh; run "tar + zstd -1" a.tar.zst tar -I 'zstd -1' -cf a.tar.zst in
 fresh; run "tar + zstd -1 -T0" b.tar.zst tar -I 'zstd -1 -T0' -cf b.tar.zst in
 fresh; run "tar x (zstd)" a.tar.zst tar -I zstd -xf a.tar.zst -C out
+
+# One member changed in the pack and the archives made above (the largest
+# file, a few bytes appended): vopack update appends the new member and
+# leaves the old bytes for compact, which rewrites the pack of its live
+# members (stored bytes copied, nothing recompressed); zip -u and 7z u
+# rewrite their archive on the one change.
+big=$(ls -S in | head -1)
+printf 'changed\n' >>"in/$big"
+run "vopack update (1 member)" a.pak "$vopack" update -q -j "$(nproc)" a.pak "in/$big"
+run "vopack compact" a.pak "$vopack" compact -q a.pak
+run "zip -u (1 member)" a.zip zip -q -u a.zip "in/$big"
+run "7z u -mx1 (1 member)" a.7z 7z u -bd -mx1 a.7z "in/$big"

@@ -1,9 +1,10 @@
 // A sequence of pack operations decoded from the input, on a pack held in
 // memory: add members of given bytes and names (streamed, compressed or not,
-// or as stored bytes), delete them, copy them in from a second pack, close
-// and reopen under each CRC mode. After every step each member added and not
-// deleted must read back as the bytes it was added with, and a closed pack
-// must load under every mode.
+// or as stored bytes), delete and rename them, copy them in from a second
+// pack, copy the live members into a new pack, close and reopen under each
+// CRC mode. After every step each member added and not deleted must read
+// back (under its latest name) as the bytes it was added with, and a closed
+// pack must load under every mode.
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -135,9 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(pack.NewPackStream(&stream));
     TModel model;
     int entries = 0;
+    int live = 0;  // entries not deleted
 
     for (int step = 0; step < 64 && !in.Empty(); ++step) {
-        const unsigned op = in.Byte() % 6;
+        const unsigned op = in.Byte() % 8;
         if (op <= 3) {  // an addition
             const std::string name = in.Name();
             const bool fresh = name.size() <= 25 && pack.CheckFileName(name.c_str()) < 0;
@@ -163,6 +165,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(added || pack.LastResult() == TVoPackResult::prNameRefused);
             if (added) {
                 ++entries;
+                char stored[26] = {};
+                // The empty name and ".": an entry that reads back as deleted.
+                if (pack.GetFileName(entries - 1, stored) && stored[0]) ++live;
                 if (Clean(name)) model[Upper(name)] = {name, contents};
             }
         } else if (op == 4) {  // a deletion, of a member known or not
@@ -174,7 +179,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             const bool known = pack.CheckFileName(name.c_str()) >= 0;
             FUZZ_CHECK(pack.DelFile(name.c_str()) == known);
+            if (known && !name.empty()) --live;
             if (known) model.erase(Upper(name));
+        } else if (op == 5) {  // a rename, of a member known or not, to a name free or not
+            std::string from = in.Name();
+            if (!model.empty() && in.Byte() % 4 != 0) {
+                auto it = model.begin();
+                std::advance(it, static_cast<long>(in.Byte() % model.size()));
+                from = it->second.first;
+            }
+            std::string to = in.Name();
+            if (!model.empty() && in.Byte() % 4 == 0) to = Upper(model.begin()->second.first);
+            const int index = from.empty() ? -1 : pack.CheckFileName(from.c_str());
+            const int taken = pack.CheckFileName(to.c_str());
+            const bool renamed = pack.RenameFile(from.c_str(), to.c_str());
+            if (Clean(to)) FUZZ_CHECK(renamed == (index >= 0 && (taken < 0 || taken == index)));
+            FUZZ_CHECK(renamed || pack.LastResult() == TVoPackResult::prNotFound ||
+                       pack.LastResult() == TVoPackResult::prNameRefused);
+            if (renamed) {
+                FUZZ_CHECK(pack.CheckFileName(to.c_str()) == index || !Clean(to));
+                const auto it = model.find(Upper(from));
+                if (it != model.end()) {
+                    const Bytes contents = it->second.second;
+                    model.erase(it);
+                    if (Clean(to)) model[Upper(to)] = {to, contents};
+                }
+            }
+        } else if (op == 6) {  // the live members copied into a new pack
+            TMemoryStream copyStream;
+            TVoPack copy(nullptr);
+            copy.SetReadOnly(false);
+            FUZZ_CHECK(copy.NewPackStream(&copyStream));
+            // Only names that do not read back as given can make two live
+            // entries of one name; the copy then refuses to lose one.
+            if (copy.CopyLiveMembers(&pack)) {
+                CheckPack(copy, model, live);
+            } else {
+                FUZZ_CHECK(copy.LastResult() == TVoPackResult::prNameRefused && copy.GetFileNum() == 0);
+            }
+            FUZZ_CHECK(copy.EndPack());
+            TVoPack reader(nullptr);
+            FUZZ_CHECK(reader.LoadPackStream(&copyStream));
         } else {  // close, check under every mode, reopen for changes
             FUZZ_CHECK(pack.EndPack());
             for (TCrcMode mode : {cmNon, cmPackAll, cmEachFile}) {

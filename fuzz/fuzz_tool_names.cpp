@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "MemberPattern.h"
 #include "ToolNames.h"
 #include "classlib/Cp932Utf8.h"
 
@@ -23,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (name == "." || name == ".." || name.find('/') != std::string::npos) std::abort();
         if (windows && (name.find('\\') != std::string::npos || name.find(':') != std::string::npos)) std::abort();
     }
-    if (!MatchesMember(a, a) || !SameMemberName(a, a)) std::abort();
+    if (!SameMemberName(a, a)) std::abort();
     if (SameMemberName(a, b) != (MemberLookupKey(a) == MemberLookupKey(b))) std::abort();
-    (void)MatchesMember(a, b);
+    (void)MatchesPattern(a, b);
     if (DisplayName(a) == Cp932ToUtf8(a)) {
         std::string back;
         const std::string utf8 = Cp932ToUtf8(a);

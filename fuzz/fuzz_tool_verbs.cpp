@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "MemberPattern.h"
 #include "PackImage.h"
 #include "ToolFiles.h"
 #include "ToolNames.h"
@@ -199,11 +200,20 @@ const TEntry* Lookup(const TPackImage& image, const std::string& typed) {
     return nullptr;
 }
 
-bool MatchesPattern(const std::string& pattern, const TEntry& e) {
+bool PatternHits(const std::string& pattern, const TEntry& e) {
     std::string cp932;
     const std::string shown = DisplayName(e.Name);
-    return (Utf8ToCp932(pattern, cp932) && MatchesMember(cp932, e.Name)) ||
-           (shown != Cp932ToUtf8(e.Name) && MatchesMember(pattern, shown));
+    return (Utf8ToCp932(pattern, cp932) && vopacktool::MatchesPattern(cp932, e.Name)) ||
+           (shown != Cp932ToUtf8(e.Name) && vopacktool::MatchesPattern(pattern, shown));
+}
+
+// Whether a pattern chooses the entry: what it matches, or, when it matches
+// nothing in the pack, the entry of exactly its name.
+bool MatchesPattern(const std::string& pattern, const TPackImage& image, const TEntry& e) {
+    const bool any = std::any_of(image.Entries.begin(), image.Entries.end(),
+                                 [&](const TEntry& x) { return !x.Deleted && PatternHits(pattern, x); });
+    std::string cp932;
+    return any ? PatternHits(pattern, e) : Utf8ToCp932(pattern, cp932) && SameMemberName(cp932, e.Name);
 }
 
 // A file or output made from a member must hold the contents of the first
@@ -302,7 +312,7 @@ void CheckChange(const std::string& command, int result, const TPackImage& befor
         const TEntry& old = before.Entries[i];
         const TEntry& now = after.Entries[i];
         if (std::memcmp(old.Raw, now.Raw, sizeof old.Raw) == 0) continue;
-        const bool blanked = deleted && !old.Name.empty() && MatchesPattern(*deleted, old) && now.Deleted &&
+        const bool blanked = deleted && !old.Name.empty() && MatchesPattern(*deleted, before, old) && now.Deleted &&
                              std::memcmp(old.Raw + 24, now.Raw + 24, 24) == 0 &&
                              std::all_of(now.Raw, now.Raw + 24, [](unsigned char b) { return b == 0; });
         if (!blanked) Fail(command, "entry " + std::to_string(i) + " changed");

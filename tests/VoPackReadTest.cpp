@@ -72,14 +72,6 @@ Bytes ReadAll(TVoPack& pack, VoFILE* h) {
 }
 
 std::string FileName(const char* stem) { return std::string("VoPackReadTest_") + stem + ".pak"; }
-void WriteFile(const std::string& name, const Bytes& bytes) {
-    std::ofstream(name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-Bytes ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 // ---- Records ---------------------------------------------------------------
 

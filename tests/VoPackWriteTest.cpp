@@ -31,14 +31,6 @@ const char NoTempText[] =
     "\x83\x65\x83\x93\x83\x7C\x83\x89\x83\x8A\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x8D\xEC\x82\xEA\x82\xDC\x82\xB9"
     "\x82\xF1\x81\x42";
 
-void WriteFile(const std::string& name, const Bytes& bytes) {
-    std::ofstream(name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-Bytes ReadFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 std::vector<std::string> TempFilesLeft() {
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(".")) {

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "MemberPattern.h"
 #include "Options.h"
+#include "ShortNames.h"
 #include "ToolNames.h"
 #include "ToolPack.h"
 #include "ToolProgress.h"
@@ -103,9 +105,39 @@ TEST(ToolNamesTest, MatchesAsThePackLooksUp) {
         {"\x82\x81", "\x82\x60", false},  // full-width a/A differ
         {"*\\*", "\x83\x5C", false},  // the trail byte 0x5C is no backslash
     };
-    for (const Case& c : cases) EXPECT_EQ(MatchesMember(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+    for (const Case& c : cases) EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
     EXPECT_TRUE(SameMemberName("abc.TXT", "ABC.txt"));
     EXPECT_FALSE(SameMemberName("abc", "abcd"));
+}
+
+TEST(MemberPatternTest, SetsAndRanges) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"[a-c]x", "Bx", true},  // a to z case-blind, in ranges too
+        {"[A-C]x", "bx", true},
+        {"[!a-c]x", "Bx", false},
+        {"[^a-c]x", "dx", true},
+        {"[]]", "]", true},  // "]" first stands for itself
+        {"[!]]", "]", false},
+        {"[a-]", "-", true},
+        {"[-a]", "-", true},
+        {"a[", "a[", true},  // no "]": a plain "["
+        {"a[b", "ab", false},
+        {"[[]", "[", true},
+        {"[*]", "x", false},
+        {"[\x83\x41-\x83\x93].txt", "\x83\x5C.txt", true},  // a range of double-byte characters
+        {"[\x83\x5C]", "\x83", false},  // a set takes a double-byte character whole
+        {"?[\\]", "\x83\x5C", false},  // the trail byte 0x5C is no backslash
+        {"*[0-9][0-9].log", "app12.log", true},
+        {"*[0-9][0-9].log", "app1x.log", false},
+        {"[a-c", "a-c", false},  // "[a-c": unclosed, so plain text; "[" is not "a"
+        {"[z-a]", "m", false},  // an empty range
+    };
+    for (const Case& c : cases) EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }
 
 TEST(ToolProgressTest, LineFitsAndReports) {
@@ -134,6 +166,7 @@ TEST(OptionsTest, ParsesWhatTheCommandTakes) {
     const TVerb extract{"extract", "PACK [MEMBER...]", "", osCrcMode | osDirectory | osForce | osSkip, 1,
                         -1,        RunNothing};
     const TVerb create{"create", "PACK FILE...", "", osForce | osStore | osName | osJobs, 2, -1, RunNothing};
+    const TVerb gather{"create", "PACK FILE...", "", osGather | osNames, 1, -1, RunNothing};
     struct Case {
         const TVerb* verb;
         std::vector<std::string> arguments;
@@ -152,6 +185,8 @@ TEST(OptionsTest, ParsesWhatTheCommandTakes) {
         {&create, {"a.pak", "f", "-j", "0"}, 2},
         {&create, {"a.pak"}, 2},
         {&create, {"a.pak", "f", "--crc-mode", "none"}, 2},
+        {&gather, {"a.pak", "d", "-x", "*.o", "-x", "*.tmp", "--names", "short"}, -1},
+        {&gather, {"a.pak", "--names", "loose"}, 2},
     };
     for (const Case& c : cases) {
         TOptions options;
@@ -171,4 +206,45 @@ TEST(OptionsTest, ParsesWhatTheCommandTakes) {
     ASSERT_EQ(ParseOptions(create, {"a.pak", "f", "-j", "3", "--store"}, options = {}), -1);
     EXPECT_EQ(options.Jobs, 3);
     EXPECT_TRUE(options.Store);
+    ASSERT_EQ(ParseOptions(gather, {"a.pak", "-x", "*.o", "-T", "-", "-x", "b*", "--names", "skip"}, options = {}), -1);
+    EXPECT_EQ(options.Excludes, (std::vector<std::string>{"*.o", "b*"}));
+    EXPECT_EQ(options.FileList, "-");
+    EXPECT_EQ(options.NamesMode, TNamesMode::nmSkip);
+}
+
+TEST(ShortNamesTest, FitAndStayUnique) {
+    struct Case {
+        const char* utf8;
+        std::vector<std::string> taken;  // cp932
+        const char* cp932;
+    };
+    const Case cases[] = {
+        {"README.Debian.gz", {}, "README_Debian.gz"},  // the last "." starts the extension
+        {"readme.text", {}, "readme.tex"},
+        {"readme.text", {"README.TEX"}, "readme~1.tex"},  // a to z case-blind
+        {"readme.text", {"readme.tex", "readme~1.tex"}, "readme~2.tex"},
+        {"abcdefghijklmnopqrstuvwxyz", {}, "abcdefghijklmnopqrstu"},
+        {"abcdefghijklmnopqrstuvwxyz", {"abcdefghijklmnopqrstu"}, "abcdefghijklmnopqrs~1"},
+        {".bashrc", {}, "bashrc"},
+        {"...", {}, "_"},
+        {"name.", {}, "name"},
+        {"caf\xC3\xA9.txt", {}, "caf_.txt"},  // cp932 lacks e-acute
+        {"bad\xFF\xFE.txt", {}, "bad__.txt"},  // no UTF-8: a "_" a byte
+        // 11 double-byte characters: cut to 10 (20 bytes), never through one.
+        {"\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82"
+         "\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82.\xE3\x83\x86\xE3\x82\xAD",
+         {},
+         "\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0\x82\xA0.\x83\x65"},
+    };
+    for (const Case& c : cases) {
+        const auto taken = [&](const std::string& name) {
+            for (const std::string& t : c.taken)
+                if (SameMemberName(t, name)) return true;
+            return false;
+        };
+        const std::string name = ShortMemberName(c.utf8, taken);
+        EXPECT_EQ(name, c.cp932) << c.utf8;
+        std::string back;
+        EXPECT_EQ(MemberNameFromUtf8(DisplayName(name), back), TNameProblem::npNone) << c.utf8;
+    }
 }

@@ -91,14 +91,6 @@ public:
     // stream stays the caller's: it is never freed and must outlive the pack.
     // False for a null stream or when LoadMain refuses it: Closed.
     bool LoadPackStream(TStream* stream);
-    // NewPack and LoadPackStream for changes, on the caller's stream (which
-    // must read, write and seek, and stays the caller's: never freed, must
-    // outlive the pack). Both need ReadOnly false (else false; an open pack
-    // stays open for NewPackStream, is closed for EditPackStream). NewPackStream
-    // writes the empty header at the stream's position 0 (false when it
-    // cannot: Closed); EditPackStream runs LoadMain (false when it refuses: Closed).
-    bool NewPackStream(TStream* stream);
-    bool EditPackStream(TStream* stream);
     // Reads header and catalogue from the pack stream and, for a version-3
     // pack under cmPackAll, checks the pack CRC. Versions 1 and 2 are
     // converted to version 3 in memory. Refused (false, nothing allocated):
@@ -125,11 +117,6 @@ public:
     // (LastResult says prShortWrite, prShortRead or prNoMemory). Callers that
     // ignore the result are unaffected.
     bool EndPack();
-    // Why the last NewPack, NewPackStream, LoadPack, LoadPackStream,
-    // EditPackStream, LoadMain, EndPack, VofopenComp, Vofopen, FileCopy,
-    // PackCopy, FileEncode, AddFile, AddFileStream, AddStored, AddPack or
-    // DelFile ended as it did (prOk after a success).
-    TVoPackResult LastResult() const { return FLastResult; }
 
     // ---- Catalogue ------------------------------------------------------------
     // An index counts entries in catalogue order from 0, deleted ones included.
@@ -146,15 +133,6 @@ public:
     bool GetFileIsComp(int index);
     // Copies the entry's FileTime to out; false in the same cases (out untouched).
     bool GetFileTime(int index, plat::FILETIME* out);
-    // Copies the whole entry, as held in memory (version 3; a deleted entry
-    // too), to out: for callers that list a catalogue without a lookup per
-    // entry. False, out untouched, when Closed, out of range, or out is null.
-    bool GetFileEntry(int index, TVoFileTable3* out);
-    // The header and the catalogue as held in memory (version 3, FileNum
-    // entries; null while there is none), for callers that examine a whole
-    // catalogue without a copy. Valid until the next change or EndPack.
-    const TVoPackHeader& Header() const { return FHeader; }
-    const TVoFileTable3* Catalogue() const { return FFileTable; }
     // Index of the first entry whose name equals name, the letters a to z
     // compared without regard to case (cp932 characters compared whole), or
     // -1: Closed, no match, or a name of 26 bytes or more. The empty name
@@ -195,13 +173,6 @@ public:
     //   prDamagedStream   the decoder flags the stream, or it gives fewer than Size bytes
     //   prNoMemory        memory cannot be had
     VoFILE* VofopenComp(const char* name, bool expand);
-    // VofopenComp of the entry at index rather than by name, so that a caller
-    // going through the catalogue in order costs no lookup per member (and
-    // reaches an entry whose name an earlier one shares). Null as VofopenComp,
-    // and for an index out of range or an entry that reads back as the empty
-    // name, a deleted one (prNotFound). An entry with an empty Name and an
-    // Ext (".hid") opens.
-    VoFILE* VofopenCompAt(int index, bool expand);
     // VofopenComp with expand true.
     VoFILE* Vofopen(const char* name);
     // Frees the handle (and its expanded contents), whatever state the pack is
@@ -270,9 +241,10 @@ public:
     // write at 16 + DataSize (members, then EndPack the catalogue), so a
     // loaded pack with an entry, deleted or not, whose stored bytes lie
     // outside the data area (16 .. 16 + DataSize) refuses every one of them
-    // (AddFile, AddFileStream, AddStored, AddPack, DelFile) before anything
-    // is written, nothing shown (prMembersOutsideData); an entry with no
-    // stored bytes never counts. Such a pack still lists and reads. A new
+    // (AddFile, AddFileStream, AddStored, AddPack, DelFile, and RenameFile and
+    // CopyLiveMembers below) before anything is written, nothing shown
+    // (prMembersOutsideData); an entry with no stored bytes never counts.
+    // Such a pack still lists and reads. A new
     // name must be at most 25 bytes and match no entry (ASCII case ignored;
     // the empty name matches a deleted entry). An addition appends the
     // member's stored bytes at 16 + DataSize, pads them with zeros to a
@@ -297,25 +269,6 @@ public:
     // memory and a pack with members outside its data area fail with no box
     // (prShortRead, prShortWrite, prTooLarge, prNoMemory, prMembersOutsideData).
     bool AddFile(const char* name, const char* path, bool compress);
-    // Adds size bytes of source, read from its position, as the member name,
-    // with the given last-write time: the same member, byte for byte, as
-    // AddFile of a file with those bytes and that time, but with no temporary
-    // file and no message box. The compressed stream is written straight into
-    // the pack; as soon as it cannot end shorter than size, compression stops
-    // and the member is stored plain, so source must be able to seek back to
-    // where it stood. Failures as AddFile's, reported through LastResult only.
-    bool AddFileStream(const char* name, TStream* source, int size, const plat::FILETIME& time, bool compress);
-    // Adds a member whose stored bytes the caller already has (say, a stream
-    // compressed on another thread): info.StoredSize bytes of stored, read
-    // from its position, are copied in as they are, with info's Size, IsComp
-    // and FileTime; Name, Ext, Offset, IsCrc and Crc are the pack's (from
-    // name, the data area and the bytes copied). A plain member needs
-    // StoredSize equal to Size; a compressed one at least one byte, a stream
-    // of 5 bytes or more and a Size that StoredSize bytes can decode to
-    // (otherwise false, prBadMember). The stream itself is not examined. To
-    // get AddFile's member, mark it compressed exactly when the compressed
-    // stream is shorter than the contents, and store the contents otherwise.
-    bool AddStored(const char* name, const TVoFileTable3& info, TStream* stored);
     // Copies the member sourceName of the open pack source in under name, its
     // stored bytes unchanged (no expansion, no recompression): same Size,
     // StoredSize, IsComp and FileTime, Crc computed afresh. False, nothing
@@ -371,6 +324,95 @@ public:
     // The open pack's file name; empty when Closed or a stream pack.
     const AnsiString& PackName() const { return FPackName; }
     bool PackOpen() const { return FPackOpen; }
+
+    // ==== Additions ==========================================================
+    // What this project adds to the component's own interface, for callers
+    // that change packs in place, list large catalogues, read by index or
+    // add members compressed elsewhere. Everything above keeps the names and
+    // behaviour the component has always had; the names below may change
+    // between versions of this project.
+
+    // NewPack and LoadPackStream for changes, on the caller's stream (which
+    // must read, write and seek, and stays the caller's: never freed, must
+    // outlive the pack). Both need ReadOnly false (else false; an open pack
+    // stays open for NewPackStream, is closed for EditPackStream). NewPackStream
+    // writes the empty header at the stream's position 0 (false when it
+    // cannot: Closed); EditPackStream runs LoadMain (false when it refuses: Closed).
+    bool NewPackStream(TStream* stream);
+    bool EditPackStream(TStream* stream);
+
+    // Why the last NewPack, NewPackStream, LoadPack, LoadPackStream,
+    // EditPackStream, LoadMain, EndPack, VofopenComp, Vofopen, FileCopy,
+    // PackCopy, FileEncode, AddFile, AddFileStream, AddStored, AddPack,
+    // DelFile, RenameFile or CopyLiveMembers ended as it did (prOk after a
+    // success).
+    TVoPackResult LastResult() const { return FLastResult; }
+
+    // Copies the whole entry, as held in memory (version 3; a deleted entry
+    // too), to out: for callers that list a catalogue without a lookup per
+    // entry. False, out untouched, when Closed, out of range, or out is null.
+    bool GetFileEntry(int index, TVoFileTable3* out);
+    // The header and the catalogue as held in memory (version 3, FileNum
+    // entries; null while there is none), for callers that examine a whole
+    // catalogue without a copy. Valid until the next change or EndPack.
+    const TVoPackHeader& Header() const { return FHeader; }
+    const TVoFileTable3* Catalogue() const { return FFileTable; }
+
+    // VofopenComp of the entry at index rather than by name, so that a caller
+    // going through the catalogue in order costs no lookup per member (and
+    // reaches an entry whose name an earlier one shares). Null as VofopenComp,
+    // and for an index out of range or an entry that reads back as the empty
+    // name, a deleted one (prNotFound). An entry with an empty Name and an
+    // Ext (".hid") opens.
+    VoFILE* VofopenCompAt(int index, bool expand);
+
+    // Adds size bytes of source, read from its position, as the member name,
+    // with the given last-write time: the same member, byte for byte, as
+    // AddFile of a file with those bytes and that time, but with no temporary
+    // file and no message box. The compressed stream is written straight into
+    // the pack; as soon as it cannot end shorter than size, compression stops
+    // and the member is stored plain, so source must be able to seek back to
+    // where it stood. Failures as AddFile's, reported through LastResult only.
+    bool AddFileStream(const char* name, TStream* source, int size, const plat::FILETIME& time, bool compress);
+    // Adds a member whose stored bytes the caller already has (say, a stream
+    // compressed on another thread): info.StoredSize bytes of stored, read
+    // from its position, are copied in as they are, with info's Size, IsComp
+    // and FileTime; Name, Ext, Offset, IsCrc and Crc are the pack's (from
+    // name, the data area and the bytes copied). A plain member needs
+    // StoredSize equal to Size; a compressed one at least one byte, a stream
+    // of 5 bytes or more and a Size that StoredSize bytes can decode to
+    // (otherwise false, prBadMember). The stream itself is not examined. To
+    // get AddFile's member, mark it compressed exactly when the compressed
+    // stream is shorter than the contents, and store the contents otherwise.
+    bool AddStored(const char* name, const TVoFileTable3& info, TStream* stored);
+
+    // Renames the member oldName (found as CheckFileName finds it) to
+    // newName: only its Name and Ext change, in memory until EndPack writes
+    // the catalogue; its bytes, its place in the catalogue and every other
+    // field stay. newName is checked as an addition checks a new name, in
+    // the form the entry will read back as (so "b.txtx", stored as "b.txt",
+    // must not clash with b.txt): at most 25 bytes, not empty, and taken by
+    // no entry but the one renamed (a change of case only is allowed).
+    // False, nothing changed and nothing shown: as every change (prReadOnly,
+    // prNoPack, prMembersOutsideData), no live entry has oldName
+    // (prNotFound; the empty name never names one), newName refused
+    // (prNameRefused).
+    bool RenameFile(const char* oldName, const char* newName);
+    // Copies every live member of the open pack source (each entry that
+    // reads back as a non-empty name), in catalogue order, into this pack
+    // under its own name: exactly what one AddPack(name, source, name) per
+    // such entry writes, so that NewPack followed by CopyLiveMembers gives
+    // the source without its deleted entries and their bytes. The source's
+    // CrcMode decides whether each member's CRC is checked as it is read.
+    // Refused before anything is written (false, nothing changed): as every
+    // change, a null, closed or same source (prNoPack, prSamePack), a live
+    // name that this pack already has or that an earlier live entry of the
+    // source shares (prNameRefused: that member would be lost), and members
+    // that cannot all fit below 2^31 - 1 bytes (prTooLarge). A later
+    // failure (a member that cannot be read, a short write) stops the copy
+    // with the members copied before it in place, as a sequence of AddPack
+    // stops; LastResult says why.
+    bool CopyLiveMembers(TVoPack* source);
 
 protected:
     // Expands a compressed stream of storedSize bytes, read forward from the

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,16 @@ namespace packtest {
 using testsupport::Bytes;
 using testsupport::Random;
 using testsupport::Repetitive;
+
+// A whole file written from / read into bytes (a missing file reads as none).
+inline void WriteFile(const std::string& name, const Bytes& bytes) {
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+inline Bytes ReadFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
 
 inline void Put16(Bytes& b, std::size_t at, std::uint16_t v) {
     b[at] = static_cast<unsigned char>(v);

@@ -7,6 +7,8 @@
 //   store NAMEHEX PATH     AddFile(name, PATH, plain)
 //   del NAMEHEX            DelFile(name)
 //   copy FROM NAMEHEX NEWHEX   AddPack(new name, FROM opened read-only, name)
+//   rename OLDHEX NEWHEX   RenameFile(old name, new name)
+//   live FROM              CopyLiveMembers(FROM opened read-only)
 // Names are cp932 bytes in hex. EndPack at the end; exit 1 on any failure.
 #include <cstdio>
 #include <string>
@@ -45,6 +47,12 @@ int main(int argc, char** argv) {
             ok = from.LoadPack(argv[i + 1]) &&
                  pack.AddPack(FromHex(argv[i + 3]).c_str(), &from, FromHex(argv[i + 2]).c_str());
             i += 3;
+        } else if (step == "rename" && i + 2 < argc) {
+            ok = pack.RenameFile(FromHex(argv[i + 1]).c_str(), FromHex(argv[i + 2]).c_str());
+            i += 2;
+        } else if (step == "live" && i + 1 < argc) {
+            TVoPack from(nullptr);
+            ok = from.LoadPack(argv[++i]) && pack.CopyLiveMembers(&from);
         } else {
             ok = false;
         }

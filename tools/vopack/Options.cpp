@@ -31,6 +31,18 @@ bool ParseCrcMode(const std::string& text, TCrcMode& mode) {
     return true;
 }
 
+bool ParseNamesMode(const std::string& text, TNamesMode& mode) {
+    if (text == "strict")
+        mode = TNamesMode::nmStrict;
+    else if (text == "skip")
+        mode = TNamesMode::nmSkip;
+    else if (text == "short")
+        mode = TNamesMode::nmShort;
+    else
+        return false;
+    return true;
+}
+
 }  // namespace
 
 int ParseOptions(const TVerb& verb, const std::vector<std::string>& arguments, TOptions& options) {
@@ -55,6 +67,22 @@ int ParseOptions(const TVerb& verb, const std::vector<std::string>& arguments, T
     if (set & osCrcMode)
         app.add_option("--crc-mode", crcMode, "CRC checked on reading: none, pack (default) or each")
             ->option_text("MODE");
+    if (set & osGather) {
+        app.add_option("-x,--exclude", options.Excludes, "leave out files whose base name matches PATTERN")
+            ->option_text("PATTERN")
+            ->allow_extra_args(false);
+        app.add_option("-T,--files-from", options.FileList, "the files listed in LIST (- is standard input)")
+            ->option_text("LIST");
+    }
+    std::string namesMode = "strict";
+    if (set & osNames)
+        app.add_option("--names", namesMode, "names that do not fit: strict (refuse), skip or short")
+            ->option_text("MODE");
+    if (set & osCompact) app.add_flag("--compact", options.Compact, "then reclaim the bytes of deleted members");
+    if (set & osUpdate) {
+        app.add_flag("--newer", options.Newer, "replace a member only with a later file");
+        app.add_flag("--existing", options.Existing, "only replace members, never add");
+    }
     std::vector<std::string> positional;
     app.add_option("ARGUMENTS", positional, "as in the line above");
 
@@ -69,6 +97,7 @@ int ParseOptions(const TVerb& verb, const std::vector<std::string>& arguments, T
         return Usage(verb, e.what());
     }
     if (!ParseCrcMode(crcMode, options.CrcMode)) return Usage(verb, texts::BadCrcMode);
+    if (!ParseNamesMode(namesMode, options.NamesMode)) return Usage(verb, texts::BadNamesMode);
     const auto count = static_cast<int>(positional.size());
     if (count < verb.MinArguments || (verb.MaxArguments >= 0 && count > verb.MaxArguments))
         return Usage(verb, texts::WrongArguments + std::string(" ") + verb.Name);

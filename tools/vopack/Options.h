@@ -21,7 +21,15 @@ enum TOptionSet : unsigned {
     osName = 1u << 6,  // --name NAME
     osJobs = 1u << 7,  // -j N
     osCrcMode = 1u << 8,  // --crc-mode none|pack|each
+    osGather = 1u << 16,  // -x PATTERN (repeatable), -T LIST: which files FILE arguments give
+    osNames = 1u << 17,  // --names strict|skip|short
+    osCompact = 1u << 24,  // --compact: deleted entries' bytes reclaimed at the end
+    osUpdate = 1u << 25,  // --newer, --existing
 };
+
+// What --names does with a file whose name the pack cannot hold: refuse
+// everything, leave the file out, or give it a short name that fits.
+enum class TNamesMode { nmStrict, nmSkip, nmShort };
 
 struct TOptions {
     std::vector<std::string> Arguments;  // UTF-8
@@ -35,6 +43,12 @@ struct TOptions {
     std::string Name;  // --name; empty: the file's base name
     int Jobs = 0;  // -j; 0: as many as the machine has cores
     TCrcMode CrcMode = cmPackAll;  // none = cmNon, pack = cmPackAll, each = cmEachFile
+    std::vector<std::string> Excludes;  // -x: base-name patterns of files left out
+    std::string FileList;  // -T; "-" is standard input; empty: none
+    TNamesMode NamesMode = TNamesMode::nmStrict;  // --names
+    bool Compact = false;  // --compact
+    bool Newer = false;  // --newer: replace only members older than their file
+    bool Existing = false;  // --existing: only replace, never add
 };
 
 struct TVerb;

@@ -16,15 +16,6 @@ constexpr std::size_t MaxName = 25;
 constexpr std::size_t MaxBase = 21;
 constexpr std::size_t MaxExt = 3;
 
-// Length of the cp932 character at i: 2 for a lead byte followed by a byte
-// that can be a trail byte, else 1. A lead byte before "/", ":" or "\\"
-// therefore never hides them (they cannot be trail bytes; 0x5C can).
-std::size_t CharLength(std::string_view s, std::size_t i) {
-    if (!plat::IsCp932LeadByte(static_cast<unsigned char>(s[i])) || i + 1 >= s.size()) return 1;
-    const auto trail = static_cast<unsigned char>(s[i + 1]);
-    return trail >= 0x40 && trail <= 0xFC && trail != 0x7F ? 2 : 1;
-}
-
 // Whether the character is one cp932 has and a terminal shows: not a
 // control byte, not one of the single bytes the table only maps to control
 // or private-use code points (0x80, 0xA0, 0xFD to 0xFF), and no U+FFFD.
@@ -40,7 +31,7 @@ bool IsCharacter(std::string_view ch) {
 // character; a broken pair's second byte is judged on its own (so the 0x5C
 // after a lead byte that makes no character counts as a backslash).
 std::size_t UnitLength(std::string_view s, std::size_t i) {
-    return CharLength(s, i) == 2 && IsCharacter(s.substr(i, 2)) ? 2 : 1;
+    return Cp932CharLength(s, i) == 2 && IsCharacter(s.substr(i, 2)) ? 2 : 1;
 }
 
 std::string Escaped(unsigned char b, char lead) {
@@ -66,12 +57,6 @@ std::string EscapedUtf8(std::string_view cp932, char lead) {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool SameChar(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    if (a.size() == 1) return Upper(a[0]) == Upper(b[0]);
-    return a == b;
-}
-
 bool IsDeviceName(std::string_view cp932) {
     std::string stem;
     for (const char c : cp932.substr(0, cp932.find('.'))) stem += Upper(c);
@@ -83,6 +68,15 @@ bool IsDeviceName(std::string_view cp932) {
 }
 
 }  // namespace
+
+// Length of the cp932 character at i: 2 for a lead byte followed by a byte
+// that can be a trail byte, else 1. A lead byte before "/", ":" or "\\"
+// therefore never hides them (they cannot be trail bytes; 0x5C can).
+std::size_t Cp932CharLength(std::string_view s, std::size_t i) {
+    if (!plat::IsCp932LeadByte(static_cast<unsigned char>(s[i])) || i + 1 >= s.size()) return 1;
+    const auto trail = static_cast<unsigned char>(s[i + 1]);
+    return trail >= 0x40 && trail <= 0xFC && trail != 0x7F ? 2 : 1;
+}
 
 const char* NameProblemText(TNameProblem problem) {
     switch (problem) {
@@ -144,36 +138,6 @@ std::string MemberLookupKey(std::string_view cp932) {
     std::string key(cp932);
     vopack::internal::UpperCaseName(key.data(), static_cast<int>(key.size()));
     return key;
-}
-
-bool MatchesMember(std::string_view pattern, std::string_view name) {
-    // Iterative matching with one backtracking point for the last "*".
-    std::size_t p = 0;
-    std::size_t s = 0;
-    std::size_t starP = std::string_view::npos;
-    std::size_t starS = 0;
-    while (s < name.size()) {
-        const std::size_t m = CharLength(name, s);
-        if (p < pattern.size() && pattern[p] == '*') {
-            starP = ++p;
-            starS = s;
-            continue;
-        }
-        if (p < pattern.size()) {
-            const std::size_t n = CharLength(pattern, p);
-            if ((n == 1 && pattern[p] == '?') || SameChar(pattern.substr(p, n), name.substr(s, m))) {
-                p += n;
-                s += m;
-                continue;
-            }
-        }
-        if (starP == std::string_view::npos) return false;
-        p = starP;
-        starS += CharLength(name, starS);
-        s = starS;
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
 }
 
 }  // namespace vopacktool

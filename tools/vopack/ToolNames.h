@@ -48,10 +48,13 @@ inline constexpr bool NativeWindowsRules = true;
 inline constexpr bool NativeWindowsRules = false;
 #endif
 
+// Length of the cp932 character at i of s: 2 for a lead byte followed by a
+// byte that can be a trail byte, else 1 (so the trail byte 0x5C of a
+// double-byte character is no "\\", and "/" or ":" never hide behind a lead byte).
+std::size_t Cp932CharLength(std::string_view s, std::size_t i);
+
 // The pack's lookup rule: equal but for the case of a to z; a double-byte
-// character is compared whole. Pattern "*" matches any run of characters,
-// "?" one character (one or two bytes).
-bool MatchesMember(std::string_view pattern, std::string_view name);
+// character is compared whole. (Patterns: MemberPattern.h.)
 bool SameMemberName(std::string_view a, std::string_view b);
 // A key equal for exactly the names SameMemberName takes as one: a to z
 // upper-cased, double-byte characters kept whole.

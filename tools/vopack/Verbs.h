@@ -22,6 +22,9 @@ int RunCreate(const TOptions& options);
 int RunAdd(const TOptions& options);
 int RunDelete(const TOptions& options);
 int RunCopy(const TOptions& options);
+int RunUpdate(const TOptions& options);
+int RunCompact(const TOptions& options);
+int RunRename(const TOptions& options);
 
 // An entry of the table of commands: name, synopsis, what it does, its
 // options and argument counts, and the function that runs it.

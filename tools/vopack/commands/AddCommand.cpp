@@ -1,6 +1,9 @@
-// vopack add PACK FILE... [--store] [--name NAME] [-j N]: the files as new
-// members of an existing pack. Names are checked against the pack and each
-// other before anything is written; the pack is replaced only when complete.
+// vopack add PACK FILE... [--store] [--name NAME] [-j N] [-x PATTERN]
+// [-T LIST] [--names MODE]: the files (folders walked) as new members of a
+// pack, which is created when missing. Names are checked against the pack
+// and each other before anything is written; the pack is replaced only when
+// complete.
+#include "FileGathering.h"
 #include "MemberAdding.h"
 #include "NewMembers.h"
 #include "ToolPackWriter.h"
@@ -12,13 +15,13 @@ namespace {
 
 // What the files add at least; one that cannot be opened counts as empty
 // (it is reported when it is added).
-TLeastGrowth LeastGrowth(const std::vector<std::string>& files) {
+TLeastGrowth LeastGrowth(const std::vector<TGatheredFile>& files) {
     const TQuietReports quiet;
     TLeastGrowth growth;
-    for (const std::string& file : files) {
+    for (const TGatheredFile& file : files) {
         ++growth.Entries;
         TInputFile input;
-        if (input.Open(file) && input.Size() > 0) growth.StoredBytes += TLeastGrowth::Block;
+        if (input.Open(file.Path) && input.Size() > 0) growth.StoredBytes += TLeastGrowth::Block;
     }
     return growth;
 }
@@ -26,20 +29,27 @@ TLeastGrowth LeastGrowth(const std::vector<std::string>& files) {
 }  // namespace
 
 int RunAdd(const TOptions& options) {
+    if (!NamesFiles("add", options)) return ExitUsage;
     const std::string& path = options.Arguments[0];
-    const std::vector<std::string> files(options.Arguments.begin() + 1, options.Arguments.end());
+    std::vector<TGatheredFile> files;
+    if (!GatherFiles({options.Arguments.begin() + 1, options.Arguments.end()}, options, path, files))
+        return ExitFailure;
     TProgress progress(!options.Quiet);
     TPackWriter writer(progress);
-    // A pack that cannot take the files is refused before it is copied.
-    if (!writer.Edit(path, options.CrcMode, LeastGrowth(files))) return ExitFailure;
+    // A missing pack is made, as zip and 7z make it; a pack that cannot take
+    // the files is refused before it is copied.
+    const bool opened = InspectPath(path, true) == TPathKind::pkAbsent
+                            ? writer.Create(path, false)
+                            : writer.Edit(path, options.CrcMode, LeastGrowth(files));
+    if (!opened) return ExitFailure;
     std::vector<TNewMember> members;
-    if (!PlanMembers(
-            files, options.Name, [&](const std::string& name) { return writer.TakenBy(name); }, members))
-        return ExitFailure;
+    const TNaming naming = NameMembers(
+        files, options.NamesMode, [&](const std::string& name) { return writer.TakenBy(name); }, members);
+    if (naming == TNaming::nmRefused) return ExitFailure;
     progress.Start("adding", TotalSize(members));
     const bool ok = AddMembers(writer, members, options) && writer.Finish();
     progress.Finish();
-    return ok ? ExitOk : ExitFailure;
+    return ok && naming == TNaming::nmAllNamed ? ExitOk : ExitFailure;
 }
 
 }  // namespace vopacktool

@@ -1,4 +1,6 @@
-// vopack cat PACK MEMBER: the member's bytes on standard output, streamed.
+// vopack cat PACK MEMBER...: the members the patterns choose, their bytes one
+// after another on standard output in catalogue order, each streamed.
+#include "MemberSelection.h"
 #include "ToolFiles.h"
 #include "ToolNames.h"
 #include "ToolPack.h"
@@ -12,21 +14,26 @@ int RunCat(const TOptions& options) {
     TPackReader reader(progress);
     const std::string& path = options.Arguments[0];
     if (!reader.Open(path, options.CrcMode)) return ExitFailure;
-    std::string name;
-    if (MemberNameFromUtf8(options.Arguments[1], name) != TNameProblem::npNone) name.clear();
-    for (int i = 0; i < reader.MemberCount() && !name.empty(); ++i) {
+    // An entry an earlier one hides is never chosen: its name names that one.
+    std::vector<bool> chosen;
+    bool ok = SelectMembers(
+        reader.MemberCount(),
+        [&](int i) {
+            const TMemberInfo m = reader.Member(i);
+            return m.Shadowed ? std::string() : m.Name;
+        },
+        {options.Arguments.begin() + 1, options.Arguments.end()}, chosen);
+    for (int i = 0; i < reader.MemberCount(); ++i) {
+        if (!chosen[static_cast<std::size_t>(i)]) continue;
         const TMemberInfo m = reader.Member(i);
-        if (m.Deleted || !SameMemberName(m.Name, name)) continue;
         const TMemberResult result = reader.Stream(m, options.CrcMode == cmEachFile, WriteStandardOutput);
         if (result == TMemberResult::mrSinkFailed) return ExitFailure;  // said, with the reason, by the write
         if (result != TMemberResult::mrOk) {
             ReportError(MemberResultText(result), path + ": " + DisplayName(m.Name));
-            return ExitFailure;
+            ok = false;
         }
-        return ExitOk;
     }
-    ReportError(texts::NoSuchMember, options.Arguments[1]);
-    return ExitFailure;
+    return ok ? ExitOk : ExitFailure;
 }
 
 }  // namespace vopacktool

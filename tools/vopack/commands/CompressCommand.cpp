@@ -1,11 +1,13 @@
 // vopack compress INPUT OUTPUT: OUTPUT is the Ostrel stream of INPUT, made
-// with fixed memory. An empty INPUT gives an empty OUTPUT.
+// with fixed memory. An empty INPUT gives an empty OUTPUT. "-" is standard
+// input (held in memory: the encoder needs its size first) or output.
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "ToolFiles.h"
+#include "ToolStreams.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
 #include "vopack/StreamFormat.h"
@@ -16,7 +18,7 @@ namespace vopacktool {
 int RunCompress(const TOptions& options) {
     const std::vector<std::string>& argv = options.Arguments;
     TInputFile input;
-    TOutputFile output;
+    TCommandOutput output;
     if (!input.Open(argv[0]) || !output.Create(argv[1], input)) return ExitFailure;
 
     if (input.Size() > 0) {

@@ -1,6 +1,9 @@
-// vopack copy FROM_PACK MEMBER TO_PACK [NEW_NAME]: the member's stored bytes
+// vopack copy FROM_PACK MEMBER TO_PACK [NEW_NAME]: members' stored bytes
 // copied as they are (no expansion, no recompression) into TO_PACK, which is
-// made when it does not exist.
+// made when it does not exist. Without NEW_NAME, MEMBER is a pattern and
+// every member it chooses is copied under its own name; with NEW_NAME it
+// names one member.
+#include "MemberSelection.h"
 #include "NewMembers.h"
 #include "ToolNames.h"
 #include "ToolPack.h"
@@ -10,47 +13,87 @@
 
 namespace vopacktool {
 
+namespace {
+
+// The entries to copy, in catalogue order: those the pattern chooses (never
+// an entry an earlier one hides: its name names that one), or the member a
+// lookup of the exact name finds.
+bool ChooseMembers(TPackReader& from, const std::string& member, bool exact, std::vector<TMemberInfo>& members) {
+    if (exact) {
+        std::string wanted;
+        const int index =
+            MemberNameFromUtf8(member, wanted) == TNameProblem::npNone ? from.Pack().CheckFileName(wanted.c_str()) : -1;
+        if (index < 0) ReportError(texts::NoSuchMember, member);
+        if (index >= 0) members.push_back(from.Member(index));
+        return index >= 0;
+    }
+    std::vector<bool> chosen;
+    if (!SelectMembers(
+            from.MemberCount(),
+            [&](int i) {
+                const TMemberInfo m = from.Member(i);
+                return m.Shadowed ? std::string() : m.Name;
+            },
+            {member}, chosen))
+        return false;
+    for (int i = 0; i < from.MemberCount(); ++i)
+        if (chosen[static_cast<std::size_t>(i)]) members.push_back(from.Member(i));
+    return true;
+}
+
+// Members whose bytes cannot be copied soundly, refused before anything is
+// written.
+bool Copyable(const std::string& pack, const std::vector<TMemberInfo>& members) {
+    using vopack::internal::TLayoutFault;
+    bool ok = true;
+    for (const TMemberInfo& m : members) {
+        if (m.Layout != TLayoutFault::lfOverlap && m.Layout != TLayoutFault::lfPlainSizes) continue;
+        ReportError(m.Layout == TLayoutFault::lfOverlap ? texts::MemberSharesBytes : texts::MemberPlainSizes,
+                    pack + ": " + DisplayName(m.Name));
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
 int RunCopy(const TOptions& options) {
     const std::vector<std::string>& a = options.Arguments;
     TProgress progress(!options.Quiet);
     TPackReader from(progress);
     if (!from.Open(a[0], options.CrcMode)) return ExitFailure;
-    // The member lookups by name find: never a deleted or hidden entry.
-    std::string wanted;
-    const int index =
-        MemberNameFromUtf8(a[1], wanted) == TNameProblem::npNone ? from.Pack().CheckFileName(wanted.c_str()) : -1;
-    if (index < 0) {
-        ReportError(texts::NoSuchMember, a[1]);
-        return ExitFailure;
-    }
-    const TMemberInfo member = from.Member(index);
-    const std::string source = a[0] + ": " + DisplayName(member.Name);
-    using vopack::internal::TLayoutFault;
-    if (member.Layout == TLayoutFault::lfOverlap || member.Layout == TLayoutFault::lfPlainSizes) {
-        ReportError(member.Layout == TLayoutFault::lfOverlap ? texts::MemberSharesBytes : texts::MemberPlainSizes,
-                    source);
-        return ExitFailure;
-    }
+    const bool renamed = a.size() > 3;
+    std::vector<TMemberInfo> members;
+    if (!ChooseMembers(from, a[1], renamed, members) || !Copyable(a[0], members)) return ExitFailure;
     TPackWriter to(progress);
     const bool exists = InspectPath(a[2]) != TPathKind::pkAbsent;
     if (!(exists ? to.Edit(a[2], options.CrcMode) : to.Create(a[2], false))) return ExitFailure;
-    // A NEW_NAME is checked as a file's name would be; the member's own name
-    // only for being taken, by the pack.
+    // A NEW_NAME is checked as a file's name would be; the members' own
+    // names only for being taken, all before anything is written.
     std::vector<TNewMember> planned;
-    if (a.size() > 3 && !PlanMembers(
-                            {a[2]}, a[3], [&](const std::string& n) { return to.TakenBy(n); }, planned))
+    if (renamed && !PlanMembers(
+                       {a[2]}, a[3], [&](const std::string& n) { return to.TakenBy(n); }, planned))
         return ExitFailure;
-    const std::string name = a.size() > 3 ? planned[0].Name : member.Name;
+    bool free = true;
+    for (const TMemberInfo& m : members) {
+        if (renamed || to.TakenBy(m.Name).empty()) continue;
+        ReportError(texts::NameTaken, a[2] + ": " + DisplayName(m.Name));
+        free = false;
+    }
+    if (!free) return ExitFailure;
     // The copy computes the CRC of the bytes it moves; checked against the
     // source entry's below, whatever the mode, so that damaged bytes never
     // get a fresh, valid CRC (and a refusal names the source).
     from.Pack().SetCrcMode(cmNon);
-    if (!to.CopyFrom(from.Pack(), member.Name, name)) return ExitFailure;
-    TVoFileTable3 copied{};
-    if (member.HasCrc && (!to.LastEntry(copied) || copied.Crc != member.Crc)) {
-        progress.Finish();
-        ReportError(texts::MemberCrcMismatch, source);
-        return ExitFailure;
+    for (const TMemberInfo& member : members) {
+        const std::string name = renamed ? planned[0].Name : member.Name;
+        if (!to.CopyFrom(from.Pack(), member.Name, name)) return ExitFailure;
+        TVoFileTable3 copied{};
+        if (member.HasCrc && (!to.LastEntry(copied) || copied.Crc != member.Crc)) {
+            progress.Finish();
+            ReportError(texts::MemberCrcMismatch, a[0] + ": " + DisplayName(member.Name));
+            return ExitFailure;
+        }
     }
     return to.Finish() ? ExitOk : ExitFailure;
 }

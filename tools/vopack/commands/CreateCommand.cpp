@@ -1,6 +1,8 @@
-// vopack create PACK FILE... [--force] [--store] [--name NAME] [-j N]: a new
-// pack of the files, each under its base name (or NAME), compressed when
-// that makes it smaller. Names are checked before anything is written.
+// vopack create PACK FILE... [--force] [--store] [--name NAME] [-j N]
+// [-x PATTERN] [-T LIST] [--names MODE]: a new pack of the files (folders
+// walked), each under its base name (or NAME), compressed when that makes
+// it smaller. Names are checked before anything is written.
+#include "FileGathering.h"
 #include "MemberAdding.h"
 #include "NewMembers.h"
 #include "ToolPackWriter.h"
@@ -9,17 +11,21 @@
 namespace vopacktool {
 
 int RunCreate(const TOptions& options) {
+    if (!NamesFiles("create", options)) return ExitUsage;
     const std::string& path = options.Arguments[0];
+    std::vector<TGatheredFile> files;
     std::vector<TNewMember> members;
-    if (!PlanMembers({options.Arguments.begin() + 1, options.Arguments.end()}, options.Name, nullptr, members))
+    if (!GatherFiles({options.Arguments.begin() + 1, options.Arguments.end()}, options, path, files))
         return ExitFailure;
+    const TNaming naming = NameMembers(files, options.NamesMode, nullptr, members);
+    if (naming == TNaming::nmRefused) return ExitFailure;
     TProgress progress(!options.Quiet);
     TPackWriter writer(progress);
     if (!writer.Create(path, options.Force)) return ExitFailure;
     progress.Start("creating", TotalSize(members));
     const bool ok = AddMembers(writer, members, options) && writer.Finish();
     progress.Finish();
-    return ok ? ExitOk : ExitFailure;
+    return ok && naming == TNaming::nmAllNamed ? ExitOk : ExitFailure;
 }
 
 }  // namespace vopacktool

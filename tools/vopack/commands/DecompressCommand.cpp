@@ -1,6 +1,8 @@
 // vopack decompress INPUT OUTPUT SIZE: expands the Ostrel stream INPUT into
 // SIZE bytes. A stream that breaks the format, or does not decode to exactly
-// SIZE bytes, is an error and leaves no OUTPUT.
+// SIZE bytes, is an error and leaves no OUTPUT (on standard output, "-", what
+// was decoded before the fault has gone out). "-" as INPUT is standard input,
+// held in memory, as the decoder needs the stream's length first.
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "ToolFiles.h"
+#include "ToolStreams.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
 #include "vopack/OstrelPump.h"
@@ -40,7 +43,7 @@ int RunDecompress(const TOptions& options) {
         return ExitUsage;
     }
     TInputFile input;
-    TOutputFile output;
+    TCommandOutput output;
     if (!input.Open(argv[0]) || !output.Create(argv[1], input)) return ExitFailure;
 
     if (size > 0 || input.Size() > 0) {
@@ -54,7 +57,8 @@ int RunDecompress(const TOptions& options) {
         const auto read = [&](int, int count) { return input.Read(chunk.get(), count) ? chunk.get() : nullptr; };
         const auto write = [&](const unsigned char* data, int count) { return output.Write(data, count); };
         const ostrel::TPumpResult result = ostrel::PumpDecode(*decoder, area, input.Size(), size, read, write);
-        if (result == ostrel::TPumpResult::prDamaged) ReportError(texts::Damaged, argv[0]);
+        if (result == ostrel::TPumpResult::prDamaged)
+            ReportError(texts::Damaged, IsStandardStream(argv[0]) ? texts::StandardInput : argv[0]);
         if (result != ostrel::TPumpResult::prDone) return ExitFailure;  // read and write failures are reported
     }
     return output.Commit() ? ExitOk : ExitFailure;

@@ -1,5 +1,7 @@
-// vopack delete PACK MEMBER...: the members (patterns as extract takes them)
-// deleted; a MEMBER that matches nothing changes nothing at all.
+// vopack delete PACK MEMBER...: the members the patterns choose deleted; each
+// MEMBER that matches nothing is reported and makes the exit status 1, but
+// the others are still deleted. When nothing matches, the pack is left as
+// it was.
 #include "MemberSelection.h"
 #include "ToolPackWriter.h"
 #include "Verbs.h"
@@ -12,15 +14,21 @@ int RunDelete(const TOptions& options) {
     TPackWriter writer(progress);
     if (!writer.Edit(path, options.CrcMode)) return ExitFailure;
     std::vector<bool> chosen;
-    if (!SelectMembers(
-            writer.MemberCount(), [&](int i) { return writer.NameAt(i); },
-            {options.Arguments.begin() + 1, options.Arguments.end()}, chosen))
-        return ExitFailure;
+    const bool allMatched = SelectMembers(
+        writer.MemberCount(), [&](int i) { return writer.NameAt(i); },
+        {options.Arguments.begin() + 1, options.Arguments.end()}, chosen);
+    bool any = false;
     // Deleted by name, each finds the first entry that still has it: a name
     // chosen twice (an entry and the one it hides) deletes both in turn.
-    for (int i = 0; i < writer.MemberCount(); ++i)
-        if (chosen[static_cast<std::size_t>(i)] && !writer.Delete(writer.NameAt(i))) return ExitFailure;
-    return writer.Finish() ? ExitOk : ExitFailure;
+    for (int i = 0; i < writer.MemberCount(); ++i) {
+        if (!chosen[static_cast<std::size_t>(i)]) continue;
+        if (!writer.Delete(writer.NameAt(i))) return ExitFailure;
+        any = true;
+    }
+    // --compact: then rebuilt without the bytes of deleted entries.
+    const bool compact = options.Compact;
+    if ((any || compact) && !((!compact || writer.CompactChanges()) && writer.Finish())) return ExitFailure;
+    return allMatched ? ExitOk : ExitFailure;
 }
 
 }  // namespace vopacktool

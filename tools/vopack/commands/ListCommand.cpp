@@ -1,8 +1,10 @@
-// vopack list PACK [--all] [--json]: the catalogue, one line per member in
-// catalogue order, then the totals and the ratio.
+// vopack list PACK [MEMBER...] [--all] [--json]: the catalogue, one line per
+// member in catalogue order (only the members the patterns choose, when
+// given), then the totals and the ratio.
 #include <cstdio>
 #include <string>
 
+#include "MemberSelection.h"
 #include "ToolNames.h"
 #include "ToolPack.h"
 #include "Verbs.h"
@@ -72,13 +74,20 @@ int RunList(const TOptions& options) {
     TProgress progress(!options.Quiet && !options.Json);
     TPackReader reader(progress);
     if (!reader.Open(options.Arguments[0], options.CrcMode)) return ExitFailure;
+    // Patterns choose named members only: deleted entries show without them.
+    const std::vector<std::string> patterns(options.Arguments.begin() + 1, options.Arguments.end());
+    std::vector<bool> chosen;
+    const bool allMatched =
+        patterns.empty() || SelectMembers(
+                                reader.MemberCount(), [&](int i) { return reader.Member(i).Name; }, patterns, chosen);
     long long size = 0;
     long long stored = 0;
     int count = 0;
     if (!options.Json) std::printf("%12s %12s  %-10s  %-20s  %s\n", "Size", "Stored", "Method", "Time (UTC)", "Name");
     for (int i = 0; i < reader.MemberCount(); ++i) {
         const TMemberInfo m = reader.Member(i);
-        if (m.Deleted && !options.All) continue;
+        if (m.Deleted ? !options.All || !patterns.empty() : !patterns.empty() && !chosen[static_cast<std::size_t>(i)])
+            continue;
         if (options.Json) {
             PrintJson(m);
         } else {
@@ -92,8 +101,11 @@ int RunList(const TOptions& options) {
     if (!options.Json) {
         const double ratio = size > 0 ? 100.0 * static_cast<double>(stored) / static_cast<double>(size) : 100.0;
         std::printf("%12lld %12lld  %5.1f%%      %d member%s\n", size, stored, ratio, count, count == 1 ? "" : "s");
+        if (const auto deleted = reader.DeletedSpace(); deleted.Entries > 0)
+            std::printf("%12s %12lld  in %d deleted entr%s (vopack compact reclaims them)\n", "",
+                        static_cast<long long>(deleted.Bytes), deleted.Entries, deleted.Entries == 1 ? "y" : "ies");
     }
-    return ExitOk;
+    return allMatched ? ExitOk : ExitFailure;
 }
 
 }  // namespace vopacktool

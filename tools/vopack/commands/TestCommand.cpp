@@ -1,6 +1,8 @@
-// vopack test PACK: the pack CRC (version 3), every member's CRC, and that
-// every compressed member decodes to its size; each fault is named.
+// vopack test PACK...: for each pack the pack CRC (version 3), every member's
+// CRC, and that every compressed member decodes to its size; each fault is
+// named with its pack, and every pack is tested whatever the others hold.
 #include <cstdio>
+#include <string>
 
 #include "ToolNames.h"
 #include "ToolPack.h"
@@ -9,14 +11,14 @@
 
 namespace vopacktool {
 
-int RunTest(const TOptions& options) {
-    TProgress progress(!options.Quiet);
+namespace {
+
+bool TestPack(const std::string& path, TProgress& progress, bool quiet) {
     TPackReader reader(progress);
-    const std::string& path = options.Arguments[0];
     bool sound = true;
     if (!reader.Open(path, cmPackAll)) {
         // A CRC fault still lets the members be checked one by one.
-        if (!reader.CrcFailed() || !reader.OpenUnchecked()) return ExitFailure;
+        if (!reader.CrcFailed() || !reader.OpenUnchecked()) return false;
         sound = false;
     }
     std::int64_t total = 0;
@@ -38,8 +40,21 @@ int RunTest(const TOptions& options) {
         ReportError(MemberResultText(result), path + ": " + DisplayName(m.Name));
     }
     progress.Finish();
-    if (sound && !options.Quiet) std::printf("%s: %s\n", path.c_str(), texts::PackSound);
-    return sound ? ExitOk : ExitFailure;
+    if (sound && !quiet) std::printf("%s: %s\n", path.c_str(), texts::PackSound);
+    return sound;
+}
+
+}  // namespace
+
+int RunTest(const TOptions& options) {
+    TProgress progress(!options.Quiet);
+    int damaged = 0;
+    for (const std::string& path : options.Arguments)
+        if (!TestPack(path, progress, options.Quiet)) ++damaged;
+    // Several packs end with the count, as the faults above may be many.
+    if (options.Arguments.size() > 1 && damaged > 0)
+        ReportError(texts::PacksDamaged, std::to_string(damaged) + " of " + std::to_string(options.Arguments.size()));
+    return damaged == 0 ? ExitOk : ExitFailure;
 }
 
 }  // namespace vopacktool

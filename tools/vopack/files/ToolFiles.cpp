@@ -8,10 +8,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 
 #include "SystemFiles.h"
 #include "TempName.h"
+#include "ToolStreams.h"
 #include "VopackToolTexts.h"
 
 namespace vopacktool {
@@ -115,9 +117,33 @@ bool FlushStandardOutput() {
 
 // ---- TInputFile ----------------------------------------------------------
 
-bool TInputFile::Open(const std::string& path) { return OpenFile(path, true); }
+namespace {
+// File times count 100 ns units since 1601; time() seconds since 1970.
+constexpr std::uint64_t TicksPerSecond = 10000000;
+constexpr std::uint64_t UnixTimeBase = 11644473600ull * TicksPerSecond;
+}  // namespace
+
+bool TInputFile::Open(const std::string& path) {
+    FMemory = nullptr;
+    if (!IsStandardStream(path)) return OpenFile(path, true);
+    Close();
+    FPath = texts::StandardInput;
+    FMemory = StandardInputContents();
+    if (!FMemory) return false;
+    FMemoryPosition = 0;
+    FSize = static_cast<int>(FMemory->size());
+    FTime = UnixTimeBase + static_cast<std::uint64_t>(std::time(nullptr)) * TicksPerSecond;
+    FDevice = 0;  // no file on disk: never an output's target
+    FFileId = 0;
+    return true;
+}
 
 bool TInputFile::Read(unsigned char* buffer, int count) {
+    if (FMemory) {
+        if (!ReadAt(FMemoryPosition, buffer, count)) return false;
+        FMemoryPosition += count;
+        return true;
+    }
     if (count > 0 && (FHandle == sys::NoHandle || !sys::ReadFully(FHandle, buffer, count, -1))) {
         ReportSystemError(texts::CannotRead, FPath);
         return false;
@@ -126,6 +152,14 @@ bool TInputFile::Read(unsigned char* buffer, int count) {
 }
 
 bool TInputFile::ReadAt(std::int64_t offset, unsigned char* buffer, int count) {
+    if (FMemory && count > 0) {
+        if (offset < 0 || offset + count > FSize) {
+            ReportError(texts::CannotRead, FPath + ": " + texts::EndedEarly);
+            return false;
+        }
+        std::memcpy(buffer, FMemory->data() + offset, static_cast<std::size_t>(count));
+        return true;
+    }
     if (count > 0 && (FHandle == sys::NoHandle || offset < 0 || !sys::ReadFully(FHandle, buffer, count, offset))) {
         ReportSystemError(texts::CannotRead, FPath);
         return false;

@@ -42,6 +42,10 @@ private:
 // size limit (ulimit -f) then fails a write with EFBIG instead of ending the
 // process with SIGXFSZ, so the temporary file is still removed.
 void PrepareStandardStreams();
+// Whether standard input was closed when the run began. PrepareStandardStreams
+// then holds its number with /dev/null (POSIX), so that no file the tool
+// opens takes it and is read as standard input; reading "-" fails instead.
+bool StandardInputClosed();
 // The arguments as UTF-8 (on Windows from the UTF-16 command line).
 #ifdef _WIN32
 std::vector<std::string> Utf8Arguments(int argc, wchar_t** argv);
@@ -86,7 +90,9 @@ public:
     TInputFile& operator=(const TInputFile&) = delete;
 
     // False, reported, when the file cannot be opened, is not a regular file,
-    // or is too large.
+    // or is too large. "-" is standard input, read whole into memory on the
+    // first Open and given again by every later one (ToolStreams.h), with
+    // the time of the run as its time.
     bool Open(const std::string& path);
     // Opens a pack that is to be replaced by a changed one: refused ("cannot
     // write") when the user may not write it (on Windows, also a file with the
@@ -120,6 +126,8 @@ private:
     std::intptr_t FLock = -1;  // the mutex that stands for the change lock
 #endif
     std::string FPath;
+    const std::vector<unsigned char>* FMemory = nullptr;  // standard input's contents, for "-"
+    std::int64_t FMemoryPosition = 0;
     int FSize = 0;
     std::uint64_t FTime = 0;
     std::uint64_t FDevice = 0;

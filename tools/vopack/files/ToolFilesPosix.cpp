@@ -351,7 +351,20 @@ bool TInputFile::OpenToChange(const std::string& path, bool whole) {
 
 // ---- The rest ----------------------------------------------------------------
 
-void PrepareStandardStreams() { signal(SIGXFSZ, SIG_IGN); }
+namespace {
+bool InputClosed = false;
+}  // namespace
+
+void PrepareStandardStreams() {
+    signal(SIGXFSZ, SIG_IGN);
+    // open() takes the lowest free number, 0 when standard input is closed.
+    if (fcntl(STDIN_FILENO, F_GETFD) < 0 && errno == EBADF) {
+        InputClosed = true;
+        open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
+}
+
+bool StandardInputClosed() { return InputClosed; }
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) { return {argv, argv + argc}; }
 

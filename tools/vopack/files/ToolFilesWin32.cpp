@@ -387,6 +387,9 @@ void PrepareStandardStreams() {
     _setmode(_fileno(stdout), _O_BINARY);
 }
 
+// A missing standard input handle makes reads fail, and no file takes its place.
+bool StandardInputClosed() { return false; }
+
 std::vector<std::string> Utf8Arguments(int argc, wchar_t** argv) {
     std::vector<std::string> arguments;
     for (int i = 0; i < argc; ++i) arguments.push_back(Utf8FromWide(argv[i]));

@@ -1,10 +1,59 @@
 #include "ToolStreams.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <new>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "VopackToolTexts.h"
 
 namespace vopacktool {
 
 namespace {
+
+// Reads all of standard input; false, with what went wrong, on failure.
+bool ReadStandardInput(std::vector<unsigned char>& contents, const char*& what, std::string& detail) {
+#ifdef _WIN32
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    constexpr std::size_t Piece = 1 << 20;
+    detail = texts::StandardInput;
+    if (StandardInputClosed()) {
+        what = texts::CannotRead;
+        detail += std::string(": ") + std::strerror(EBADF);
+        return false;
+    }
+    try {
+        for (;;) {
+            const std::size_t size = contents.size();
+            errno = 0;
+            contents.resize(size + Piece);
+            const std::size_t n = std::fread(contents.data() + size, 1, Piece, stdin);
+            contents.resize(size + n);
+            if (contents.size() > static_cast<std::size_t>(INT_MAX)) {
+                what = texts::TooLarge;
+                return false;
+            }
+            if (n < Piece) break;
+        }
+    } catch (const std::bad_alloc&) {
+        what = texts::NoMemory;
+        return false;
+    }
+    if (std::ferror(stdin)) {
+        what = texts::CannotRead;
+        if (errno != 0) detail += std::string(": ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
 
 // The target of a seek, or -1 when it falls outside 0..MaxClassStreamSize.
 int SeekTarget(int position, int size, int offset, int origin) {
@@ -19,6 +68,40 @@ int SeekTarget(int position, int size, int offset, int origin) {
 }
 
 }  // namespace
+
+const std::vector<unsigned char>* StandardInputContents() {
+    // Asked for by the compressing threads too; the first reads it.
+    static std::mutex lock;
+    static std::vector<unsigned char> contents;
+    static bool read = false;
+    static const char* what = nullptr;
+    static std::string detail;
+    const std::lock_guard<std::mutex> hold(lock);
+    if (!read) {
+        read = true;
+        if (!ReadStandardInput(contents, what, detail)) std::vector<unsigned char>().swap(contents);
+    }
+    // Every caller hears of a failure: the first may be a thread told to keep quiet.
+    if (what) ReportError(what, detail);
+    return what ? nullptr : &contents;
+}
+
+bool RefusePackOnStandardStream(const std::string& path) {
+    if (!IsStandardStream(path)) return false;
+    ReportError(texts::PackNotOnStandardStream, "");
+    return true;
+}
+
+bool TCommandOutput::Create(const std::string& path, TInputFile& input) {
+    FStandard = IsStandardStream(path);
+    return FStandard || FFile.Create(path, input);
+}
+
+bool TCommandOutput::Write(const unsigned char* data, int count) {
+    return FStandard ? WriteStandardOutput(data, count) : FFile.Write(data, count);
+}
+
+bool TCommandOutput::Commit() { return FStandard ? FlushStandardOutput() : FFile.Commit(); }
 
 int TInputStream::Read(void* buffer, int count) {
     const int n = std::min(count, FFile.Size() - FPosition);

@@ -1,14 +1,45 @@
 // The tool's files as the pack component's streams: an input file, read
 // only, and the temporary file a new pack is built in (read back for its
-// CRC). Failures are reported by the files and show as short counts.
+// CRC). Failures are reported by the files and show as short counts. And the
+// standard streams as the commands' "-".
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "ToolFiles.h"
 #include "classlib/Streams.h"
 
 namespace vopacktool {
+
+// "-" as a FILE, INPUT or OUTPUT: standard input or output.
+inline bool IsStandardStream(const std::string& path) { return path == "-"; }
+
+// All of standard input, read once and kept for the run (a member is read
+// twice: once to compress it, once more when it does not compress; the
+// whole input in memory, below 2 GiB). Null, reported, when it cannot be
+// read or reaches 2 GiB.
+const std::vector<unsigned char>* StandardInputContents();
+
+// True, reported, when a pack to be written is named "-": a pack's header is
+// complete only at the end, so it is never written to standard output.
+bool RefusePackOnStandardStream(const std::string& path);
+
+// The OUTPUT of compress and decompress: a file replaced safely (TOutputFile),
+// or for "-" standard output, written as it comes (what a failure has
+// already written stays written there, as with any pipe).
+class TCommandOutput {
+public:
+    // False, reported, when the file is refused.
+    bool Create(const std::string& path, TInputFile& input);
+    bool Write(const unsigned char* data, int count);
+    bool Commit();
+
+private:
+    TOutputFile FFile;
+    bool FStandard = false;
+};
 
 class TInputStream : public TStream {
 public:

@@ -1,5 +1,6 @@
 #include "MemberSelection.h"
 
+#include "MemberPattern.h"
 #include "ToolFiles.h"
 #include "ToolNames.h"
 #include "VopackToolTexts.h"
@@ -17,6 +18,7 @@ bool SelectMembers(int count, const std::function<std::string(int)>& nameOf, con
         return true;
     }
     std::vector<bool> matchedBy(patterns.size(), false);
+    std::vector<std::vector<int>> namedBy(patterns.size());  // members of exactly the pattern's name
     std::vector<std::string> cp932(patterns.size());
     std::vector<bool> convertible(patterns.size());
     for (std::size_t p = 0; p < patterns.size(); ++p) convertible[p] = Utf8ToCp932(patterns[p], cp932[p]);
@@ -27,14 +29,18 @@ bool SelectMembers(int count, const std::function<std::string(int)>& nameOf, con
         const std::string shown = DisplayName(name);
         const bool escaped = shown != Cp932ToUtf8(name);
         for (std::size_t p = 0; p < patterns.size(); ++p) {
-            if ((convertible[p] && MatchesMember(cp932[p], name)) || (escaped && MatchesMember(patterns[p], shown))) {
+            if ((convertible[p] && MatchesPattern(cp932[p], name)) || (escaped && MatchesPattern(patterns[p], shown))) {
                 chosen[static_cast<std::size_t>(i)] = true;
                 matchedBy[p] = true;
+            } else if (convertible[p] && SameMemberName(cp932[p], name)) {
+                namedBy[p].push_back(i);
             }
         }
     }
     for (std::size_t p = 0; p < patterns.size(); ++p) {
         if (matchedBy[p]) continue;
+        for (const int i : namedBy[p]) chosen[static_cast<std::size_t>(i)] = true;
+        if (!namedBy[p].empty()) continue;
         ReportError(texts::NoSuchMember, patterns[p]);
         allMatched = false;
     }

@@ -1,6 +1,8 @@
-// Which members a command's MEMBER arguments name: patterns with "*" and "?"
+// Which members a command's MEMBER arguments name: patterns (MemberPattern.h)
 // matched as the pack matches names (a to z case-blind), tried as cp932 and,
-// for names shown escaped, against the escaped form.
+// for names shown escaped, against the escaped form. A pattern that matches
+// nothing names the member of exactly its name, if there is one, as a shell
+// passes on a pattern that matches no file ("a[1].txt").
 #pragma once
 
 #include <functional>

@@ -1,9 +1,13 @@
 #include "NewMembers.h"
 
+#include <cstdio>
 #include <map>
+#include <utility>
 
+#include "ShortNames.h"
 #include "ToolFiles.h"
 #include "ToolNames.h"
+#include "ToolStreams.h"
 #include "VopackToolTexts.h"
 
 namespace vopacktool {
@@ -18,6 +22,11 @@ bool PlanMembers(const std::vector<std::string>& files, const std::string& nameO
     std::map<std::string, std::string> taken;  // key -> the file that took it, for the message
     bool ok = true;
     for (const std::string& path : files) {
+        if (IsStandardStream(path) && nameOption.empty()) {
+            ReportError(texts::StandardInputNeedsName, "");
+            ok = false;
+            continue;
+        }
         const std::string utf8 = nameOption.empty() ? BaseName(path) : nameOption;
         TNewMember member{path, {}};
         const TNameProblem problem = MemberNameFromUtf8(utf8, member.Name);
@@ -41,6 +50,60 @@ bool PlanMembers(const std::vector<std::string>& files, const std::string& nameO
         members.push_back(std::move(member));
     }
     return ok;
+}
+
+namespace {
+
+// The file in messages: its path, and the name asked for when that is not
+// the path's own base name.
+std::string Shown(const TGatheredFile& file) {
+    return file.Name == BaseName(file.Path) ? file.Path : file.Name + " (for " + file.Path + ")";
+}
+
+}  // namespace
+
+TNaming NameMembers(const std::vector<TGatheredFile>& files, TNamesMode mode, const TTakenBy& takenBy,
+                    std::vector<TNewMember>& members) {
+    members.clear();
+    std::vector<std::string> names(files.size());  // cp932; empty: not yet named
+    std::map<std::string, std::size_t> given;  // lookup key -> the file that has it
+    bool refused = false;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::string cp932;
+        const TNameProblem problem = MemberNameFromUtf8(files[i].Name, cp932);
+        std::string detail;
+        const std::string inPack = problem == TNameProblem::npNone && takenBy ? takenBy(cp932) : std::string();
+        if (problem != TNameProblem::npNone) {
+            detail = Shown(files[i]) + ": " + NameProblemText(problem);
+        } else if (!inPack.empty()) {
+            detail = Shown(files[i]) + " (as " + DisplayName(inPack) + ")";
+        } else {
+            const auto [at, fresh] = given.emplace(MemberLookupKey(cp932), i);
+            if (fresh) {
+                names[i] = std::move(cp932);
+                continue;
+            }
+            detail = Shown(files[i]) + " (as " + files[at->second].Path + ")";
+        }
+        if (mode == TNamesMode::nmStrict)
+            ReportError(problem != TNameProblem::npNone ? texts::BadMemberName : texts::NameTaken, detail);
+        else if (mode == TNamesMode::nmSkip)
+            ReportError(texts::NameLeftOut, detail);
+        refused = true;
+    }
+    if (refused && mode == TNamesMode::nmStrict) return TNaming::nmRefused;
+    const auto taken = [&](const std::string& cp932) {
+        return given.contains(MemberLookupKey(cp932)) || (takenBy && !takenBy(cp932).empty());
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (names[i].empty() && mode == TNamesMode::nmShort) {
+            names[i] = ShortMemberName(files[i].Name, taken);
+            given.emplace(MemberLookupKey(names[i]), i);
+            std::printf("%s -> %s\n", files[i].Path.c_str(), DisplayName(names[i]).c_str());
+        }
+        if (!names[i].empty()) members.push_back({files[i].Path, names[i]});
+    }
+    return refused && mode == TNamesMode::nmSkip ? TNaming::nmSomeLeftOut : TNaming::nmAllNamed;
 }
 
 std::int64_t TotalSize(const std::vector<TNewMember>& members) {

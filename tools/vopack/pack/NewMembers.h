@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "FileGathering.h"
+#include "Options.h"
+
 namespace vopacktool {
 
 struct TNewMember {
@@ -24,6 +27,19 @@ using TTakenBy = std::function<std::string(const std::string& name)>;
 // than one file.
 bool PlanMembers(const std::vector<std::string>& files, const std::string& nameOption, const TTakenBy& takenBy,
                  std::vector<TNewMember>& members);
+
+// How naming the gathered files went: every file named; some left out
+// (--names skip: the rest are planned, the command ends with status 1); or
+// refused (--names strict), and nothing may be written.
+enum class TNaming { nmAllNamed, nmSomeLeftOut, nmRefused };
+
+// Member names for the gathered files, as --names says for a name the pack
+// cannot hold or that another takes (a member of the pack, by takenBy, which
+// may be empty; or an earlier file of the list). Names that fit and are
+// free are kept first, so the short names given (--names short, printed
+// "PATH -> NAME" on standard output) never take one of them.
+TNaming NameMembers(const std::vector<TGatheredFile>& files, TNamesMode mode, const TTakenBy& takenBy,
+                    std::vector<TNewMember>& members);
 
 // The files' sizes together, for the progress display (unreadable ones count 0).
 std::int64_t TotalSize(const std::vector<TNewMember>& members);

@@ -10,6 +10,8 @@
 #include "VopackToolTexts.h"
 #include "classlib/Forms.h"
 #include "vopack/OstrelPump.h"
+#include "vopack/internal/pack/PackCatalogue.h"
+#include "vopack/internal/pack/PackRecords.h"
 
 namespace vopacktool {
 
@@ -136,6 +138,19 @@ TMemberInfo TPackReader::Member(int index) const {
     member.Crc = entry.Crc;
     member.Layout = FLayout[static_cast<std::size_t>(index)];
     return member;
+}
+
+TPackReader::TDeletedSpace TPackReader::DeletedSpace() const {
+    using namespace vopack::internal;
+    TDeletedSpace space;
+    for (int i = 0; i < FCount; ++i) {
+        const TVoFileTable3& entry = FPack->Catalogue()[i];
+        if (!ReadsBackEmpty(entry)) continue;
+        const std::int64_t stored = entry.StoredSize > 0 ? entry.StoredSize : 0;
+        ++space.Entries;
+        space.Bytes += (stored + 15) / 16 * 16 + EntrySize(VoPackVersion3);
+    }
+    return space;
 }
 
 TMemberResult TPackReader::Stream(const TMemberInfo& member, bool checkCrc, const TSink& sink) {

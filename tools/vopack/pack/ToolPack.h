@@ -75,6 +75,13 @@ public:
     // The catalogue's entries, deleted ones included, in catalogue order.
     int MemberCount() const { return FCount; }
     TMemberInfo Member(int index) const;
+    // What the deleted entries hold: their count, and their stored bytes
+    // with padding and their catalogue entries, which compact reclaims.
+    struct TDeletedSpace {
+        int Entries = 0;
+        std::int64_t Bytes = 0;
+    };
+    TDeletedSpace DeletedSpace() const;
 
     // Streams the member's contents to sink in pieces of at most 64 KiB,
     // feeding the progress display; checkCrc compares the stored bytes' CRC

@@ -50,16 +50,30 @@ private:
 
 }  // namespace
 
+TLeastGrowth LeastGrowth(const std::vector<TNewMember>& members) {
+    const TQuietReports quiet;
+    TLeastGrowth growth;
+    for (const TNewMember& member : members) {
+        ++growth.Entries;
+        TInputFile input;
+        if (input.Open(member.Path) && input.Size() > 0) growth.StoredBytes += TLeastGrowth::Block;
+    }
+    return growth;
+}
+
 TPackWriter::TPackWriter(TProgress& progress) : FProgress(progress) {}
 
 TPackWriter::~TPackWriter() {
     // Not finished: the pack is closed and its temporary file goes with FFile.
     if (FPack) FPack->EndPack();
     FPack.reset();
+    FSource.reset();
 }
 
 bool TPackWriter::Create(const std::string& path, bool force) {
+    if (RefusePackOnStandardStream(path)) return false;
     FPath = path;
+    FCreated = true;
     FReplace = force;
     // A link to a file counts as that file: replaced (through the link) only
     // with force. A link to nothing is refused by the output file.
@@ -79,6 +93,7 @@ bool TPackWriter::Create(const std::string& path, bool force) {
 }
 
 bool TPackWriter::Edit(const std::string& path, TCrcMode mode, const TLeastGrowth& growth) {
+    if (RefusePackOnStandardStream(path)) return false;
     FPath = path;
     if (!FOld.OpenToChange(path, true) || !Fits(growth) || !FFile.Create(path, FOld)) return false;
     std::unique_ptr<unsigned char[]> piece(new (std::nothrow) unsigned char[CopyPiece]);
@@ -100,6 +115,63 @@ bool TPackWriter::Edit(const std::string& path, TCrcMode mode, const TLeastGrowt
     FPack.reset();
     ReportError(PackRefusalText(result), path);
     return false;
+}
+
+bool TPackWriter::Compact(const std::string& path, TCrcMode mode) {
+    FPath = path;
+    if (!FOld.OpenToChange(path, true) || !FFile.Create(path, FOld)) return false;
+    FSourceStream = std::make_unique<TInputStream>(FOld);
+    FSource = std::make_unique<TVoPack>(nullptr);
+    FSource->SetCrcMode(mode);
+    if (!FSource->LoadPackStream(FSourceStream.get())) {
+        ReportError(PackRefusalText(FSource->LastResult()), path);
+        return false;
+    }
+    return StartNew(FFile) && CopyLive();
+}
+
+bool TPackWriter::CompactChanges() {
+    if (FCreated) return true;  // a new pack has no deleted entries
+    if (!Closed() || !FCompactFile.Create(FPath, FOld)) return false;
+    // The changed pack, just written whole, is the source.
+    FSource = std::make_unique<TVoPack>(nullptr);
+    FSource->SetCrcMode(cmNon);
+    if (!FSource->LoadPackStream(FStream.get())) {
+        ReportError(PackRefusalText(FSource->LastResult()), FPath);
+        return false;
+    }
+    FTarget = &FCompactFile;
+    return StartNew(FCompactFile) && CopyLive();
+}
+
+// A new, empty pack in file, as Create starts one.
+bool TPackWriter::StartNew(TOutputFile& file) {
+    auto& stream = &file == &FFile ? FStream : FCompactStream;
+    stream = std::make_unique<TOutputStream>(file, 0);
+    FPack = std::make_unique<TVoPack>(nullptr);
+    FPack->SetReadOnly(false);
+    return FPack->NewPackStream(stream.get()) || Failed(FPath);
+}
+
+bool TPackWriter::CopyLive() {
+    if (FPack->CopyLiveMembers(FSource.get())) return true;
+    if (FPack->LastResult() != TVoPackResult::prNameRefused) return Failed(FPath);
+    FProgress.Finish();
+    ReportError(texts::CompactNameClash, FPath);
+    return false;
+}
+
+// EndPack of the pack as it stands; false, reported, when it could not be
+// written whole.
+bool TPackWriter::Closed() {
+    FPack->SetOnProgress(TNotifyEvent());
+    const bool written = FPack->EndPack();
+    const TVoPackResult result = FPack->LastResult();
+    FPack.reset();
+    // A write says why itself.
+    if (!written && result != TVoPackResult::prShortWrite)
+        ReportError(texts::PackRefused, FPath + " (" + VoPackResultName(result) + ")");
+    return written;
 }
 
 // From the old pack's header alone; a header that is no pack's is left for
@@ -166,18 +238,14 @@ bool TPackWriter::CopyFrom(TVoPack& source, const std::string& sourceName, const
     return FPack->AddPack(name.c_str(), &source, sourceName.c_str()) || Failed(FPath);
 }
 
+bool TPackWriter::Rename(const std::string& oldName, const std::string& newName) {
+    return FPack->RenameFile(oldName.c_str(), newName.c_str()) || Failed(FPath);
+}
+
 bool TPackWriter::Finish() {
-    FPack->SetOnProgress(TNotifyEvent());
-    const bool written = FPack->EndPack();
-    const TVoPackResult result = FPack->LastResult();
-    FPack.reset();
-    if (!written) {
-        // A write says why itself.
-        if (result != TVoPackResult::prShortWrite)
-            ReportError(texts::PackRefused, FPath + " (" + VoPackResultName(result) + ")");
-        return false;
-    }
-    return FFile.Commit(FReplace);
+    if (!Closed()) return false;
+    FSource.reset();
+    return FTarget->Commit(FReplace);
 }
 
 int TPackWriter::MemberCount() { return FPack->GetFileNum(); }
@@ -191,6 +259,14 @@ std::string TPackWriter::NameAt(int index) {
 std::string TPackWriter::TakenBy(const std::string& name) {
     const int index = name.empty() ? -1 : FPack->CheckFileName(name.c_str());
     return index >= 0 ? NameAt(index) : std::string();
+}
+
+bool TPackWriter::MemberTime(const std::string& name, std::uint64_t& time) {
+    plat::FILETIME stored{};
+    const int index = name.empty() ? -1 : FPack->CheckFileName(name.c_str());
+    if (index < 0 || !FPack->GetFileTime(index, &stored)) return false;
+    time = (std::uint64_t{stored.dwHighDateTime} << 32) | stored.dwLowDateTime;
+    return true;
 }
 
 bool TPackWriter::LastEntry(TVoFileTable3& entry) { return FPack->GetFileEntry(FPack->GetFileNum() - 1, &entry); }

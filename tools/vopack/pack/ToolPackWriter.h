@@ -44,6 +44,10 @@ struct TLeastGrowth {
     std::int64_t StoredBytes = 0;
 };
 
+// What new members add at least; a file that cannot be opened counts as
+// empty (it is reported when it is added).
+TLeastGrowth LeastGrowth(const std::vector<TNewMember>& members);
+
 class TPackWriter {
 public:
     explicit TPackWriter(TProgress& progress);
@@ -60,6 +64,12 @@ public:
     // refused when the user may not write it or when growth cannot fit.
     // False, reported.
     bool Edit(const std::string& path, TCrcMode mode, const TLeastGrowth& growth = {});
+    // The pack at path rebuilt of its live members only, in catalogue order,
+    // their stored bytes copied as they are: locked as Edit locks it, read
+    // through the pack component (mode as for Edit; each: every member's CRC
+    // checked as it is copied), written as NewPack and one AddPack per live
+    // member write. Finish then replaces the old pack. False, reported.
+    bool Compact(const std::string& path, TCrcMode mode);
 
     // The changes, each as TVoPack makes it; false, reported, with the
     // target still untouched.
@@ -67,6 +77,11 @@ public:
     bool AddPrepared(const TNewMember& member, const TPreparedMember& prepared);
     bool Delete(const std::string& name);
     bool CopyFrom(TVoPack& source, const std::string& sourceName, const std::string& name);
+    bool Rename(const std::string& oldName, const std::string& newName);
+    // The pack as changed so far closed, and rebuilt of its live members
+    // only as Compact rebuilds one, in a second temporary file, which Finish
+    // then commits. Nothing to do for a pack Create made. False, reported.
+    bool CompactChanges();
 
     // EndPack, then the rename over the target. False, reported.
     bool Finish();
@@ -80,11 +95,17 @@ public:
     std::string NameAt(int index);
     std::string TakenBy(const std::string& name);
     bool LastEntry(TVoFileTable3& entry);
+    // The last-write time of the member that takes name (100 ns units since
+    // 1601); false when none does.
+    bool MemberTime(const std::string& name, std::uint64_t& time);
 
 private:
     bool Failed(const std::string& detail);
     bool Fits(const TLeastGrowth& growth);
     void Track(std::int64_t size);
+    bool StartNew(TOutputFile& file);
+    bool CopyLive();
+    bool Closed();
     TProgress& FProgress;
     std::string FPath;
     // The unit's boxes are collected, not shown: the tool says what went
@@ -93,11 +114,20 @@ private:
     TInputFile FOld;  // the pack being replaced, open and locked until the rename is done
     TOutputFile FFile;
     std::unique_ptr<TOutputStream> FStream;
+    // A compaction: the pack its live members come from (the old pack, or
+    // the changed one in FFile) and, after changes, the second temporary
+    // file it is built in. FTarget is the file Finish commits.
+    std::unique_ptr<TStream> FSourceStream;
+    std::unique_ptr<TVoPack> FSource;
+    TOutputFile FCompactFile;
+    std::unique_ptr<TOutputStream> FCompactStream;
+    TOutputFile* FTarget = &FFile;
     std::unique_ptr<TVoPack> FPack;
     std::int64_t FDone = 0;
     // Whether the rename may replace a file: not for a new pack without
     // force, so that a pack another run made meanwhile is kept.
     bool FReplace = true;
+    bool FCreated = false;  // by Create: no old pack
 };
 
 }  // namespace vopacktool

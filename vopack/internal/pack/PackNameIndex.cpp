@@ -251,6 +251,15 @@ void TNameIndex::Added(const TVoFileTable3* table, int index) {
 
 void TNameIndex::Deleting(const TVoFileTable3* table, int index) {
     if (FState != TState::stBuilt) return;
+    Unlink(table, index);
+    NoteEmpty(index);
+}
+
+void TNameIndex::Renaming(const TVoFileTable3* table, int index) {
+    if (FState == TState::stBuilt) Unlink(table, index);
+}
+
+void TNameIndex::Unlink(const TVoFileTable3* table, int index) {
     char key[VoMaxNameLength + 1];
     const std::size_t length = EntryKey(table[index], key);
     if (length > 0 && !FSlots.empty()) {
@@ -269,7 +278,6 @@ void TNameIndex::Deleting(const TVoFileTable3* table, int index) {
         }
         if (static_cast<std::size_t>(index) < FNext.size()) FNext[static_cast<std::size_t>(index)] = -1;
     }
-    NoteEmpty(index);
 }
 
 }  // namespace vopack::internal

@@ -36,6 +36,9 @@ public:
     // The entry at index is about to be deleted: its Name and Ext become
     // zero right after. Needs the entry as it still is.
     void Deleting(const TVoFileTable3* table, int index);
+    // The entry at index (one with a name) is about to take a name no entry
+    // has: it leaves its name's place; Added gives it the new one after.
+    void Renaming(const TVoFileTable3* table, int index);
     // Forgets everything: another catalogue, or none.
     void Clear();
     // Bytes the index holds: what a huge catalogue costs beside its entries.
@@ -57,6 +60,8 @@ private:
     std::int32_t Next(std::int32_t index) const;
     void SetNext(std::int32_t index, std::int32_t next);
     void NoteEmpty(std::int32_t index);
+    // Takes the entry out of its name's slot or chain.
+    void Unlink(const TVoFileTable3* table, int index);
     void GiveUp();
 
     TState FState = TState::stUnbuilt;

@@ -17,7 +17,7 @@ for arguments in src2/A.TXT "src/b.txt src2/b.txt" src/b.text src/abcdefghijklmn
   expect_same p.pak p.orig
 done
 expect_exit 1 vopack create p.pak src/b.txt
-expect_exit 1 vopack delete p.pak a.txt nothing.txt
+expect_exit 1 vopack delete p.pak nothing.txt
 expect_same p.pak p.orig
 expect_exit 1 vopack copy p.pak a.txt p.pak
 expect_exit 1 vopack create q.pak src/a.txt src2/A.TXT

@@ -1,0 +1,17 @@
+// vopack compact PACK: a new pack of the live members only, in catalogue
+// order, their stored bytes copied as they are; it replaces the old pack
+// whole or not at all.
+#include "ToolPackWriter.h"
+#include "Verbs.h"
+
+namespace vopacktool {
+
+int RunCompact(const TOptions& options) {
+    TProgress progress(!options.Quiet);
+    TPackWriter writer(progress);
+    const bool ok = writer.Compact(options.Arguments[0], options.CrcMode) && writer.Finish();
+    progress.Finish();
+    return ok ? ExitOk : ExitFailure;
+}
+
+}  // namespace vopacktool

@@ -1,0 +1,56 @@
+// vopack rename PACK OLD NEW: the member OLD (its name as the pack matches
+// names: a to z case-blind) renamed to NEW; only its catalogue entry
+// changes. NEW is checked as a new member's name is, before anything is
+// written.
+#include "ToolNames.h"
+#include "ToolPackWriter.h"
+#include "Verbs.h"
+#include "VopackToolTexts.h"
+
+namespace vopacktool {
+
+namespace {
+
+// The cp932 name NEW gives, or false (reported) when a member cannot carry
+// it as given.
+bool NewMemberName(const std::string& utf8, std::string& cp932) {
+    const TNameProblem problem = MemberNameFromUtf8(utf8, cp932);
+    if (problem != TNameProblem::npNone) {
+        ReportError(texts::BadMemberName, utf8 + ": " + NameProblemText(problem));
+        return false;
+    }
+    if (BaseName(utf8) != utf8) {
+        ReportError(texts::BadMemberName, utf8 + ": " + texts::NameHasSeparator);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunRename(const TOptions& options) {
+    const std::string& path = options.Arguments[0];
+    const std::string& oldArgument = options.Arguments[1];
+    const std::string& newArgument = options.Arguments[2];
+    std::string newName;
+    if (!NewMemberName(newArgument, newName)) return ExitFailure;
+    TProgress progress(!options.Quiet);
+    TPackWriter writer(progress);
+    if (!writer.Edit(path, options.CrcMode)) return ExitFailure;
+    std::string oldName;
+    const std::string current =
+        MemberNameFromUtf8(oldArgument, oldName) == TNameProblem::npNone ? writer.TakenBy(oldName) : std::string();
+    if (current.empty()) {
+        ReportError(texts::RenameNoMember, path + ": " + oldArgument);
+        return ExitFailure;
+    }
+    // Only the member renamed may already carry the new name (a change of case).
+    const std::string taken = writer.TakenBy(newName);
+    if (!taken.empty() && !SameMemberName(taken, current)) {
+        ReportError(texts::NameTaken, newArgument + " (as " + DisplayName(taken) + ")");
+        return ExitFailure;
+    }
+    return writer.Rename(oldName, newName) && writer.Finish() ? ExitOk : ExitFailure;
+}
+
+}  // namespace vopacktool

@@ -1,0 +1,83 @@
+#include "ShortNames.h"
+
+#include <utility>
+#include <vector>
+
+#include "classlib/Cp932Utf8.h"
+
+namespace vopacktool {
+
+namespace {
+
+constexpr std::size_t MaxBase = 21;
+constexpr std::size_t MaxExt = 3;
+
+// Length of the UTF-8 sequence at i, or 0 when no valid one starts there.
+std::size_t Utf8Length(std::string_view s, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    std::size_t n = 0;
+    if (lead < 0x80)
+        n = 1;
+    else if (lead >= 0xC2 && lead < 0xE0)
+        n = 2;
+    else if (lead >= 0xE0 && lead < 0xF0)
+        n = 3;
+    else if (lead >= 0xF0 && lead < 0xF5)
+        n = 4;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+    return n;
+}
+
+// The name as cp932 characters, "_" for each one cp932 lacks.
+std::vector<std::string> Cp932Characters(std::string_view utf8) {
+    std::vector<std::string> characters;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t n = Utf8Length(utf8, i);
+        std::string cp932;
+        if (n == 0 || !Utf8ToCp932(utf8.substr(i, n), cp932) || cp932.empty() || cp932.find('\0') != std::string::npos)
+            cp932.assign(1, '_');
+        characters.push_back(std::move(cp932));
+        i += n == 0 ? 1 : n;
+    }
+    return characters;
+}
+
+// The characters from first to last joined, at most limit bytes of them.
+std::string Joined(const std::vector<std::string>& characters, std::size_t first, std::size_t last, std::size_t limit) {
+    std::string text;
+    for (std::size_t i = first; i < last && text.size() + characters[i].size() <= limit; ++i) text += characters[i];
+    return text;
+}
+
+}  // namespace
+
+std::string ShortMemberName(std::string_view utf8, const TNameTaken& taken) {
+    std::vector<std::string> characters = Cp932Characters(utf8);
+    std::size_t first = 0;
+    while (first < characters.size() && characters[first] == ".") ++first;
+    std::size_t dot = characters.size();
+    for (std::size_t i = first; i < characters.size(); ++i)
+        if (characters[i] == ".") dot = i;
+    for (std::size_t i = first; i < dot; ++i)
+        if (characters[i] == ".") characters[i] = "_";
+    if (first == dot) {  // the name was nothing but dots
+        characters.insert(characters.begin() + static_cast<std::ptrdiff_t>(dot), "_");
+        ++dot;
+    }
+    const std::string base = Joined(characters, first, dot, MaxBase);
+    const std::string ext = dot + 1 < characters.size() ? Joined(characters, dot + 1, characters.size(), MaxExt) : "";
+    const std::string dotExt = ext.empty() ? std::string() : "." + ext;
+    if (!taken(base + dotExt)) return base + dotExt;
+    for (unsigned n = 1;; ++n) {
+        std::string tail = "~";  // not "~" + ...: mingw's GCC 12 warns falsely of overlap
+        tail += std::to_string(n);
+        std::string name = Joined(characters, first, dot, MaxBase - tail.size());
+        name += tail;
+        name += dotExt;
+        if (!taken(name)) return name;
+    }
+}
+
+}  // namespace vopacktool

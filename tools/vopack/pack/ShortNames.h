@@ -1,0 +1,23 @@
+// A member name that fits for a file name that does not, made as short names
+// on Windows are: deterministic, and unique by "~1", "~2", ... at the end of
+// the base.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vopacktool {
+
+// Whether a cp932 member name is taken (a to z case-blind).
+using TNameTaken = std::function<bool(const std::string& cp932)>;
+
+// The cp932 name for a UTF-8 file name: every character cp932 lacks (and
+// every byte that is no UTF-8) becomes "_"; leading dots go; the extension
+// is what follows the last "." (other dots become "_"), cut to 3 bytes, and
+// the base is cut to 21, both on character boundaries. When taken says the
+// result is taken, the first free of base~1, base~2, ... (the base cut
+// further to make room) is given instead.
+std::string ShortMemberName(std::string_view utf8, const TNameTaken& taken);
+
+}  // namespace vopacktool
