@@ -59,6 +59,8 @@ files=(in/*)
 run "vopack create -j 1" a.pak "$vopack" create -q -j 1 a.pak "${files[@]}"
 run "vopack create -j $(nproc)" b.pak "$vopack" create -q -j "$(nproc)" b.pak "${files[@]}"
 cmp -s a.pak b.pak || echo "note: -j 1 and -j $(nproc) packs differ"
+run "vopack create FOLDER" c.pak "$vopack" create -q -j "$(nproc)" c.pak in
+cmp -s b.pak c.pak || echo "note: the folder's pack and the file list's differ"
 fresh; run "vopack extract" a.pak "$vopack" extract -q a.pak -C out
 fresh; run "zip -6" a.zip zip -q -6 -r a.zip in
 fresh; run "unzip" a.zip unzip -q a.zip -d out

@@ -216,6 +216,20 @@ bool MatchesPattern(const std::string& pattern, const TPackImage& image, const T
     return any ? PatternHits(pattern, e) : Utf8ToCp932(pattern, cp932) && SameMemberName(cp932, e.Name);
 }
 
+// The entries a pattern gives to cat and copy: of the entries it chooses,
+// the first of each name, in catalogue order.
+std::vector<std::size_t> Chosen(const std::string& pattern, const TPackImage& image) {
+    std::vector<std::size_t> chosen;
+    for (std::size_t i = 0; i < image.Entries.size(); ++i) {
+        const TEntry& e = image.Entries[i];
+        if (e.Deleted || !MatchesPattern(pattern, image, e)) continue;
+        const auto first = std::find_if(image.Entries.begin(), image.Entries.end(),
+                                        [&](const TEntry& x) { return !x.Deleted && SameMemberName(x.Name, e.Name); });
+        if (&*first == &e) chosen.push_back(i);
+    }
+    return chosen;
+}
+
 // A file or output made from a member must hold the contents of the first
 // entry of that name that reads soundly (a doubtful one before it may have
 // been taken instead); a member whose stored bytes another shares must not
@@ -410,12 +424,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckArea(command, extractable);
         CheckUnchanged(command, area.Pack, before.File, "changed the pack");
         if (result == ExitOk) {
-            const TEntry* found = Lookup(before, member);
-            if (!found) Fail(command, "succeeded for a member the pack does not have");
+            // The member is a pattern: cat writes each entry it chooses, the
+            // first of each name, in catalogue order.
+            const std::vector<std::size_t> chosen = Chosen(member, before);
+            std::int64_t total = 0;
+            for (const std::size_t i : chosen) total += before.Entries[i].Size;
+            if (chosen.empty()) Fail(command, "succeeded for a member the pack does not have");
             Bytes output;
             ReadFile(area.CatOut, output);
-            CheckOutput(command, before, {static_cast<std::size_t>(found - before.Entries.data())}, mode == cmEachFile,
-                        output, "output");
+            if (chosen.size() == 1)
+                CheckOutput(command, before, chosen, mode == cmEachFile, output, "output");
+            else if (static_cast<std::int64_t>(output.size()) != total)
+                Fail(command, "output is not the chosen members one after another");
         }
         fs::remove(area.CatOut);
     }
@@ -460,13 +480,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckUnchanged(command, area.Pack, before.File, "changed the source pack");
         if (result != ExitOk && fs::exists(area.Second)) Fail(command, "failed but left a new pack");
         if (result == ExitOk) {
-            if (!source) Fail(command, "succeeded for a member the pack does not have");
+            // Without a new name the member is a pattern: every entry it gives
+            // is copied, in order.
+            const std::vector<std::size_t> chosen = Chosen(member, before);
+            if (chosen.empty()) Fail(command, "succeeded for a member the pack does not have");
             Bytes bytes;
             ReadFile(area.Second, bytes);
             const TPackImage made = packimage::ParsePack(std::move(bytes));
-            if (!made.Valid || made.Version != VoPackVersion3 || !made.CrcRight || made.Entries.size() != 1)
-                Fail(command, "new pack is not a whole pack of one member");
-            CheckAddition(command, made, made.Entries[0], {source->Name, {}, 0, source, &before}, 0);
+            if (!made.Valid || made.Version != VoPackVersion3 || !made.CrcRight || made.Entries.size() != chosen.size())
+                Fail(command, "new pack is not a whole pack of the chosen members");
+            for (std::size_t k = 0; k < chosen.size(); ++k) {
+                const TEntry* from = &before.Entries[chosen[k]];
+                CheckAddition(command, made, made.Entries[k], {from->Name, {}, 0, from, &before}, 0);
+            }
         }
         fs::remove(area.Second);
     }
