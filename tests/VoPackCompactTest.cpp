@@ -172,6 +172,21 @@ TEST(VoPackCompactTest, CopyLiveMembersRefusesBeforeWritingAnything) {
     EXPECT_EQ(readOnly.Pack.LastResult(), TVoPackResult::prReadOnly);
 }
 
+TEST(VoPackCompactTest, CopyLiveMembersRefusesANameAddPackWouldChange) {
+    // A pack made elsewhere may hold Name "x.z" and Ext "txt": it reads back
+    // as "x.z.txt", which AddPack would store as Name "x", Ext "z.t".
+    Bytes bytes = TPackBuilder().Plain("xyz.txt", Text).Build();
+    const std::size_t entry = bytes.size() - 2 - 48;
+    bytes[entry + 1] = '.';
+    Put16(bytes, bytes.size() - 2, Crc16(bytes.data(), bytes.size() - 2));
+    TPackInMemory source(bytes, false);
+    ASSERT_EQ(source.Pack.CheckFileName("x.z.txt"), 0);
+    TPackInMemory dest;
+    EXPECT_FALSE(dest.Pack.CopyLiveMembers(&source.Pack));
+    EXPECT_EQ(dest.Pack.LastResult(), TVoPackResult::prNameRefused);
+    EXPECT_EQ(dest.Pack.GetFileNum(), 0);
+}
+
 // The source's CrcMode decides: under cmEachFile a damaged member stops the
 // copy, under cmNon it is copied as it is.
 TEST(VoPackCompactTest, CopyLiveMembersChecksMemberCrcsUnderTheSourcesMode) {

@@ -57,6 +57,13 @@ bool TVoPack::CopyLiveMembers(TVoPack* source) {
         char name[VoMaxNameLength + 1];
         EntryName(entry, name);
         if (source->CheckFileName(name) != i || CheckFileName(name) >= 0) return Outcome(TPackResult::prNameRefused);
+        // A name the pack would store otherwise (a pack made elsewhere may
+        // hold "a..b.txt", which AddPack stores as "a..b.") would change.
+        TVoFileTable3 again{};
+        SplitName(again, name);
+        char kept[VoMaxNameLength + 1];
+        EntryName(again, kept);
+        if (std::strcmp(kept, name) != 0) return Outcome(TPackResult::prNameRefused);
         const std::int64_t stored = entry.StoredSize > 0 ? entry.StoredSize : 0;
         end += (stored + BlockAlign - 1) / BlockAlign * BlockAlign + EntrySize(VoPackVersion3);
     }

@@ -407,7 +407,9 @@ public:
     // Refused before anything is written (false, nothing changed): as every
     // change, a null, closed or same source (prNoPack, prSamePack), a live
     // name that this pack already has or that an earlier live entry of the
-    // source shares (prNameRefused: that member would be lost), and members
+    // source shares (prNameRefused: that member would be lost), a live name
+    // that AddPack would store otherwise, as "a..b.txt" of a pack made
+    // elsewhere becomes "a..b." (prNameRefused: it would be renamed), and members
     // that cannot all fit below 2^31 - 1 bytes (prTooLarge). A later
     // failure (a member that cannot be read, a short write) stops the copy
     // with the members copied before it in place, as a sequence of AddPack

@@ -95,6 +95,11 @@ const char* NameProblemText(TNameProblem problem) {
 TNameProblem MemberNameFromUtf8(std::string_view utf8, std::string& cp932) {
     if (utf8.empty()) return TNameProblem::npEmpty;
     if (!Utf8ToCp932(utf8, cp932) || cp932.find('\0') != std::string::npos) return TNameProblem::npNotCp932;
+    return StoredNameProblem(cp932);
+}
+
+TNameProblem StoredNameProblem(std::string_view cp932) {
+    if (cp932.empty()) return TNameProblem::npEmpty;
     if (cp932.size() > MaxName) return TNameProblem::npTooLong;
     const std::size_t dot = cp932.find('.');
     const std::size_t base = dot == std::string::npos ? cp932.size() : dot;

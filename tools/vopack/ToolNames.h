@@ -26,6 +26,10 @@ const char* NameProblemText(TNameProblem problem);
 // The cp932 member name for a UTF-8 name, when the pack would store it as
 // given and read it back unchanged.
 TNameProblem MemberNameFromUtf8(std::string_view utf8, std::string& cp932);
+// The same for a cp932 name: npNone when the pack stores it as it is and
+// reads it back unchanged (a name read from a pack made elsewhere, such as
+// "a..b.txt", may not be: it would be stored as "a..b.").
+TNameProblem StoredNameProblem(std::string_view cp932);
 
 // The last part of a path (after the last "/", and "\\" on Windows).
 std::string BaseName(const std::string& path);

@@ -76,9 +76,17 @@ int RunCopy(const TOptions& options) {
         return ExitFailure;
     bool free = true;
     for (const TMemberInfo& m : members) {
-        if (renamed || to.TakenBy(m.Name).empty()) continue;
-        ReportError(texts::NameTaken, a[2] + ": " + DisplayName(m.Name));
-        free = false;
+        if (renamed) break;
+        // Copied under its own name, a member must keep it: one the pack
+        // would store otherwise needs a NEW_NAME.
+        if (const TNameProblem problem = StoredNameProblem(m.Name); problem != TNameProblem::npNone) {
+            ReportError(texts::BadMemberName,
+                        a[0] + ": " + DisplayName(m.Name) + ": " + NameProblemText(problem) + texts::GiveNewName);
+            free = false;
+        } else if (!to.TakenBy(m.Name).empty()) {
+            ReportError(texts::NameTaken, a[2] + ": " + DisplayName(m.Name));
+            free = false;
+        }
     }
     if (!free) return ExitFailure;
     // The copy computes the CRC of the bytes it moves; checked against the
