@@ -75,7 +75,7 @@ fresh; run "tar x (zstd)" a.tar.zst tar -I zstd -xf a.tar.zst -C out
 # leaves the old bytes for compact, which rewrites the pack of its live
 # members (stored bytes copied, nothing recompressed); zip -u and 7z u
 # rewrite their archive on the one change.
-big=$(ls -S in | head -1)
+big=$(find in -type f -printf '%s %f\n' | sort -n | tail -n 1 | cut -d' ' -f2)
 printf 'changed\n' >>"in/$big"
 run "vopack update (1 member)" a.pak "$vopack" update -q -j "$(nproc)" a.pak "in/$big"
 run "vopack compact" a.pak "$vopack" compact -q a.pak
