@@ -17,7 +17,7 @@ constexpr unsigned Reading = osCrcMode;
 const TVerb VerbTable[] = {
     {"list", "PACK [MEMBER...]", "list the members: size, stored size, method, time (UTC), name",
      Reading | osAll | osJson, 1, -1, RunList},
-    {"test", "PACK...", "check the pack CRC, every member CRC and every compressed member", Reading, 1, -1, RunTest},
+    {"test", "PACK...", "check the pack CRC, every member CRC and every compressed member", osJson, 1, -1, RunTest},
     {"extract", "PACK [MEMBER...] [-C DIR]", "extract members (* ? [...] match, case-blind) as files",
      Reading | osDirectory | osForce | osSkip, 1, -1, RunExtract},
     {"cat", "PACK MEMBER...", "write members' bytes to standard output, one after another", Reading, 2, -1, RunCat},
@@ -32,8 +32,8 @@ const TVerb VerbTable[] = {
      Reading | osStore | osName | osJobs | osGather | osNames | osCompact | osUpdate, 1, -1, RunUpdate},
     {"compact", "PACK", "rewrite a pack without the bytes of deleted members", Reading, 1, 1, RunCompact},
     {"rename", "PACK OLD NEW", "rename a member", Reading, 3, 3, RunRename},
-    {"compress", "INPUT OUTPUT", "compress INPUT into an Ostrel stream", osJobs, 2, 2, RunCompress},
-    {"decompress", "INPUT OUTPUT SIZE", "expand a stream of SIZE decoded bytes", 0, 3, 3, RunDecompress},
+    {"compress", "INPUT OUTPUT", "compress INPUT into an Ostrel stream", osJobs | osForce, 2, 2, RunCompress},
+    {"decompress", "INPUT OUTPUT SIZE", "expand a stream of SIZE decoded bytes", osForce, 3, 3, RunDecompress},
     {"crc", "FILE...", "CRC-16 of each file (start 0xFFFF)", 0, 1, -1, RunCrc},
 };
 

@@ -51,6 +51,7 @@ int ParseOptions(const TVerb& verb, const std::vector<std::string>& arguments, T
     app.allow_windows_style_options(false);
     app.set_help_flag("-h,--help", "show this help");
     app.add_flag("-q,--quiet", options.Quiet, "no progress bar, no summary");
+    app.add_flag("-v,--verbose", options.Verbose, "name each member as it is handled");
     const unsigned set = verb.Options;
     if (set & osForce) app.add_flag("-f,--force", options.Force, "replace existing files");
     if (set & osSkip) app.add_flag("--skip", options.Skip, "keep existing files and go on");
@@ -101,6 +102,7 @@ int ParseOptions(const TVerb& verb, const std::vector<std::string>& arguments, T
     const auto count = static_cast<int>(positional.size());
     if (count < verb.MinArguments || (verb.MaxArguments >= 0 && count > verb.MaxArguments))
         return Usage(verb, texts::WrongArguments + std::string(" ") + verb.Name);
+    if (options.Quiet && options.Verbose) return Usage(verb, "-q and -v exclude each other");
     if (options.Force && options.Skip) return Usage(verb, "--force and --skip exclude each other");
     options.Arguments = std::move(positional);
     return -1;

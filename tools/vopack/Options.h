@@ -10,7 +10,7 @@
 
 namespace vopacktool {
 
-// The options a command accepts (-q and --help every command does).
+// The options a command accepts (-q, -v and --help every command does).
 enum TOptionSet : unsigned {
     osForce = 1u << 0,  // --force: replace an existing file
     osSkip = 1u << 1,  // --skip: keep an existing file and go on
@@ -34,6 +34,7 @@ enum class TNamesMode { nmStrict, nmSkip, nmShort };
 struct TOptions {
     std::vector<std::string> Arguments;  // UTF-8
     bool Quiet = false;
+    bool Verbose = false;  // -v: each member named as it is handled
     bool Force = false;
     bool Skip = false;
     bool All = false;
