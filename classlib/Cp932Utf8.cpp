@@ -47,6 +47,21 @@ std::unique_ptr<TReverseTable> MakeReverseTable() {
     // Single bytes win over pairs.
     for (int b = 1; b < 256; ++b)
         if (Cp932SingleByte[b] != 0) (*table)[Cp932SingleByte[b]] = static_cast<std::uint16_t>(b);
+    // Characters that read back as another one: text typed or converted
+    // elsewhere (JIS X 0208 mappings, Mac and Unix converters) carries these
+    // where cp932 reads FULLWIDTH TILDE, PARALLEL TO and their kind, and
+    // other converters take them to the same codes.
+    static const std::uint16_t OneWay[][2] = {
+        {0x301C, 0x8160},  // WAVE DASH -> as FULLWIDTH TILDE
+        {0x2016, 0x8161},  // DOUBLE VERTICAL LINE -> as PARALLEL TO
+        {0x2212, 0x817C},  // MINUS SIGN -> as FULLWIDTH HYPHEN-MINUS
+        {0x00A2, 0x8191},  // CENT SIGN -> as FULLWIDTH CENT SIGN
+        {0x00A3, 0x8192},  // POUND SIGN -> as FULLWIDTH POUND SIGN
+        {0x00AC, 0x81CA},  // NOT SIGN -> as FULLWIDTH NOT SIGN
+        {0x2014, 0x815C},  // EM DASH -> as HORIZONTAL BAR
+    };
+    for (const auto& [c, code] : OneWay)
+        if ((*table)[c] == 0) (*table)[c] = code;
     return table;
 }
 

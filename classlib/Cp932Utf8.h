@@ -17,5 +17,8 @@ CLASSLIB_API std::string Cp932ToUtf8(std::string_view cp932);
 // unspecified, when the input is not valid UTF-8 or holds a character that
 // cp932 lacks. A character cp932 has under several codes (the NEC and IBM
 // extensions) gets the one Windows chooses: JIS rows first, then NEC row 13,
-// then the IBM extensions before their NEC-selected copies.
+// then the IBM extensions before their NEC-selected copies. A few characters
+// that other converters write for a cp932 one are taken as it (WAVE DASH
+// U+301C as 81 60, MINUS SIGN U+2212 as 81 7C, U+2016, U+00A2, U+00A3,
+// U+00AC, U+2014); Cp932ToUtf8 gives them back as the character cp932 reads.
 CLASSLIB_API bool Utf8ToCp932(std::string_view utf8, std::string& cp932);

@@ -7,10 +7,11 @@
 
 namespace {
 
-[[noreturn]] void RaiseOpenFailure(bool create, const char* pattern, const AnsiString& fileName) {
+[[noreturn]] void RaiseOpenFailure(bool create, const char* pattern, const AnsiString& fileName,
+                                   plat::DWORD error = 0) {
     const AnsiString message = FormatText(pattern, {fileName});
-    if (create) throw EFCreateError(message);
-    throw EFOpenError(message);
+    if (create) throw EFCreateError(message, error);
+    throw EFOpenError(message, error);
 }
 
 struct TOpenArguments {
@@ -50,7 +51,7 @@ TFileStream::TFileStream(const AnsiString& fileName, unsigned short mode)
         RaiseOpenFailure(create, failure, fileName);
     FHandle = plat::CreateFileA(fileName.c_str(), arguments.Access, arguments.Share, nullptr, arguments.Creation,
                                 plat::FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (FHandle == plat::INVALID_HANDLE_VALUE) RaiseOpenFailure(create, failure, fileName);
+    if (FHandle == plat::INVALID_HANDLE_VALUE) RaiseOpenFailure(create, failure, fileName, plat::GetLastError());
     plat::DWORD high = 0;
     const plat::DWORD low = plat::GetFileSize(FHandle, &high);
     if (high != 0 || low > plat::DWORD(MaxClassStreamSize)) {

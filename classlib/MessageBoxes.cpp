@@ -39,7 +39,9 @@ int TScriptedMessageBoxes::Show(void*, const AnsiString& text, const AnsiString&
 }
 
 int TConsoleMessageBoxes::Show(void*, const AnsiString& text, const AnsiString& caption, int flags) {
-    FOut << Cp932ToUtf8(caption.view()) << ": " << Cp932ToUtf8(text.view()) << '\n' << std::flush;
+    // A box without a caption (ShowException of an untitled application) is its text alone.
+    if (!caption.IsEmpty()) FOut << Cp932ToUtf8(caption.view()) << ": ";
+    FOut << Cp932ToUtf8(text.view()) << '\n' << std::flush;
     return DefaultAnswer(flags);
 }
 

@@ -16,7 +16,10 @@ public:
 };
 
 // Writes caption and text, converted to UTF-8, to a stream ("caption: text"
-// and a line end) and answers the default button.
+// and a line end; the text alone when the caption is empty) and answers the
+// default button. Natively it is the default back end, on stderr: a program
+// that speaks for itself captures the boxes with TMessageBoxCapture
+// (classlib/Forms.h) or installs its own back end.
 class CLASSLIB_API TConsoleMessageBoxes : public TMessageBoxBackend {
 public:
     explicit TConsoleMessageBoxes(std::ostream& out) : FOut(out) {}

@@ -15,6 +15,12 @@
 class CLASSLIB_API EStreamError : public Exception {
 public:
     using Exception::Exception;
+    EStreamError(const AnsiString& message, plat::DWORD errorCode) : Exception(message), ErrorCode(errorCode) {}
+    // The system's code behind the failure (Win32 numbering on every
+    // platform, as plat::GetLastError gives it), taken when the call failed:
+    // the unwinding of the exception may change the last error. 0 when no
+    // system call failed (a bad mode, a file too large).
+    plat::DWORD ErrorCode = 0;
 };
 class CLASSLIB_API EFCreateError : public EStreamError {
 public:
@@ -93,7 +99,8 @@ inline constexpr unsigned short fmShareDenyNone = 0x0040;
 // A file opened through the platform layer, so share modes hold alike on
 // both builds. The constructor raises EFCreateError (fmCreate) or EFOpenError
 // with a cp932 message naming the file when it cannot create or open it, when
-// the mode is not one of the above, or when the file is 2 GiB or larger.
+// the mode is not one of the above, or when the file is 2 GiB or larger
+// (ErrorCode: the system's reason when the file could not be opened).
 class CLASSLIB_API TFileStream : public TStream {
 public:
     TFileStream(const AnsiString& fileName, unsigned short mode);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "MemberPattern.h"
+#include "ShortNames.h"
 #include "ToolNames.h"
 #include "classlib/Cp932Utf8.h"
 
@@ -18,8 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string a = input.substr(0, split);
     const std::string b = split == std::string::npos ? std::string() : input.substr(split + 1);
 
+    // A name that may enter a pack comes out under itself on every system.
+    const bool portable = StoredNameProblem(a) == TNameProblem::npNone &&
+                          PortableNameProblem(a) == TNameProblem::npNone && DisplayName(a) == Cp932ToUtf8(a);
     for (const bool windows : {false, true}) {
         const std::string name = ExtractionName(a, windows);
+        if (name.empty() != !ExtractionRefusal(a, windows).empty()) std::abort();
+        if (portable && name != Cp932ToUtf8(a)) std::abort();
         if (name.empty()) continue;
         if (name == "." || name == ".." || name.find('/') != std::string::npos) std::abort();
         if (windows && (name.find('\\') != std::string::npos || name.find(':') != std::string::npos)) std::abort();
@@ -35,5 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::string member;
     (void)MemberNameFromUtf8(a, member);
+    // A short name always fits and is portable.
+    const std::string shortName = ShortMemberName(a, [&](const std::string& n) { return SameMemberName(n, b); });
+    std::string back;
+    if (PortableMemberName(DisplayName(shortName), back) != TNameProblem::npNone || back != shortName) std::abort();
     return 0;
 }

@@ -466,8 +466,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TAddition named1 = add1;
         MemberNameFromUtf8(member, named1.Name);
         const std::string command = "add --name MEMBER" + tag;
-        if (change(command, RunAdd, options, {named1}, nullptr) == ExitOk && Lookup(before, member))
-            Fail(command, "added a name the pack already has");
+        const int result = change(command, RunAdd, options, {named1}, nullptr);
+        if (result == ExitOk && Lookup(before, member)) Fail(command, "added a name the pack already has");
+        std::string portable;
+        if (result == ExitOk && PortableMemberName(member, portable) != TNameProblem::npNone)
+            Fail(command, "added a name some extraction cannot write back");
     }
     change("delete" + tag, RunDelete, With({area.Pack, pattern}, mode), {}, &pattern);
 

@@ -38,6 +38,24 @@ cmake -S tests/package -B build/package/consumer -G Ninja -DCMAKE_CXX_COMPILER=g
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined >/dev/null
 cmake --build build/package/consumer
 build/package/consumer/consumer
+# The examples, built the same way and run on packs the script makes.
+cmake -S examples -B build/package/examples -G Ninja -DCMAKE_CXX_COMPILER=g++ \
+  -DCMAKE_PREFIX_PATH="$PWD/build/package/prefix" -DCMAKE_CXX_FLAGS=-fsanitize=address,undefined \
+  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined >/dev/null
+cmake --build build/package/examples
+bash tests/package/run-examples.sh build/package/examples
+
+step "python module: built (KAVRENTA_PYTHON), its tests, and installed with pip from no index"
+# Debian's own Python (pybind11-dev and python3-pytest belong to it), not one
+# found first on PATH.
+cmake -S . -B build/python -G Ninja -DCMAKE_BUILD_TYPE=Release -DKAVRENTA_PYTHON=ON -DKAVRENTA_TESTS=OFF \
+  -DPython_EXECUTABLE=/usr/bin/python3 >/dev/null
+cmake --build build/python --target vopack_python
+PYTHONPATH=build/python/python /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests
+rm -rf build/python/venv
+/usr/bin/python3 -m venv --system-site-packages build/python/venv
+KAVRENTA_PYTHON_BUILD_DIR=$PWD/build/python build/python/venv/bin/pip install -q --no-build-isolation --no-index ./python
+(cd build && python/venv/bin/python -c 'import vopack; assert vopack.crc16(b"123456789") == 0x6F91')
 
 step "clang build"
 cmake --preset clang >/dev/null

@@ -267,7 +267,7 @@ TEST(VoPackRecordsTest, LayoutFaultsOfWholeCatalogues) {
 
 TEST(VoPackRecordsTest, EveryResultHasItsOwnName) {
     std::set<std::string> names;
-    const auto last = static_cast<int>(TVoPackResult::prMembersOutsideData);
+    const auto last = static_cast<int>(TVoPackResult::prCannotOpen);
     for (int r = 0; r <= last; ++r) {
         const std::string name = VoPackResultName(static_cast<TVoPackResult>(r));
         EXPECT_EQ(name.rfind("pr", 0), 0u) << r;

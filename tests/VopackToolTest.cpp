@@ -27,7 +27,7 @@ TEST(ToolNamesTest, MemberNamesFromFileNames) {
         {"\xE3\x82\xBD", TNameProblem::npNone, "\x83\x5C"},  // ソ
         {"a.b.c", TNameProblem::npNone, "a.b.c"},  // the extension is "b.c"
         {"123456789012345678901.abc", TNameProblem::npNone, "123456789012345678901.abc"},
-        {"1234567890123456789012", TNameProblem::npBaseTooLong, nullptr},
+        {"1234567890123456789012", TNameProblem::npNoDotTooLong, nullptr},
         {"1234567890123456789012.a", TNameProblem::npBaseTooLong, nullptr},
         {"readme.text", TNameProblem::npExtTooLong, nullptr},
         {"123456789012345678901.abcd", TNameProblem::npTooLong, nullptr},
@@ -37,10 +37,10 @@ TEST(ToolNamesTest, MemberNamesFromFileNames) {
         {"", TNameProblem::npEmpty, nullptr},
         {"caf\xC3\xA9", TNameProblem::npNotCp932, nullptr},  // é
         {"bad\xFF", TNameProblem::npNotCp932, nullptr},
-        // 11 double-byte characters: 22 bytes before the dot.
+        // 11 double-byte characters and no dot: 22 bytes.
         {"\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82\xE3\x81"
          "\x82\xE3\x81\x82\xE3\x81\x82",
-         TNameProblem::npBaseTooLong, nullptr},
+         TNameProblem::npNoDotTooLong, nullptr},
     };
     for (const Case& c : cases) {
         std::string out;

@@ -33,6 +33,19 @@ std::uint64_t NextSerial() {
     return ++serial;
 }
 
+// The pack's own file, or null with the system's code of the failed open
+// (0 when the name is empty or the file too large for a stream).
+TFileStream* OpenPackFile(const char* name, unsigned short mode, plat::DWORD& error) {
+    try {
+        return new TFileStream(AnsiString(name), mode);
+    } catch (const EStreamError& e) {
+        error = e.ErrorCode;
+    } catch (...) {
+        error = 0;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 TVoPack::TVoPack(TComponent* owner)
@@ -51,6 +64,7 @@ TVoPack::TVoPack(TComponent* owner)
       FExternalStream(false),
       FLastCount(0),
       FLastResult(TPackResult::prOk),
+      FLastSystemError(0),
       FOpenSerial(NextSerial()),
       FMembersOutside(false),
       FNameIndex(new TNameIndex) {}
@@ -114,8 +128,9 @@ int TVoPack::StreamSize() {
     }
 }
 
-bool TVoPack::Outcome(TPackResult result) {
+bool TVoPack::Outcome(TPackResult result, plat::DWORD systemError) {
     FLastResult = result;
+    FLastSystemError = systemError;
     return result == TPackResult::prOk;
 }
 
@@ -147,12 +162,9 @@ bool TVoPack::StartPack(TStream* stream, bool external) {
 bool TVoPack::NewPack(const char* name) {
     if (FReadOnly) return Outcome(TPackResult::prReadOnly);
     if (FPackStream) EndPack();
-    TStream* stream = nullptr;
-    try {
-        stream = new TFileStream(AnsiString(name), fmCreate);
-    } catch (...) {
-        return Outcome(TPackResult::prNoPack);
-    }
+    plat::DWORD error = 0;
+    TStream* stream = OpenPackFile(name, fmCreate, error);
+    if (!stream) return Outcome(TPackResult::prCannotOpen, error);
     if (!StartPack(stream, false)) return false;
     FPackName = name;
     return true;
@@ -181,12 +193,9 @@ bool TVoPack::EditPackStream(TStream* stream) {
 bool TVoPack::LoadPack(const char* name) {
     if (FPackStream) EndPack();
     const unsigned short mode = FReadOnly ? (fmOpenRead | fmShareDenyWrite) : (fmOpenReadWrite | fmShareDenyWrite);
-    try {
-        FPackStream = new TFileStream(AnsiString(name), mode);
-    } catch (...) {
-        FPackStream = nullptr;
-    }
-    if (!FPackStream) return Outcome(TPackResult::prNoPack);
+    plat::DWORD error = 0;
+    FPackStream = OpenPackFile(name, mode, error);
+    if (!FPackStream) return Outcome(TPackResult::prCannotOpen, error);
     if (LoadMain()) {
         FExternalStream = false;
         FPackName = name;

@@ -63,7 +63,10 @@ struct VoFILE {
 
 class VOPACK_API TVoPack : public TComponent {
 public:
-    // ReadOnly true, CrcMode cmPackAll, Closed.
+    // ReadOnly true, CrcMode cmPackAll, Closed. The owner (a form, the
+    // application) destroys the component with itself; a null owner is
+    // allowed and leaves the component to the caller, who deletes it or keeps
+    // it as a local object: the usual choice outside a form.
     explicit TVoPack(TComponent* owner);
     // Closes an open pack with EndPack (writing back a modified one).
     ~TVoPack() override;
@@ -80,11 +83,14 @@ public:
     // header and the pack CRC (an empty pack is 18 bytes).
     // Needs ReadOnly false: otherwise false, and an open pack stays open.
     // Otherwise an open pack is closed first. False when the file cannot be
-    // created or its header not written (no file stays open; Closed).
+    // created (prCannotOpen, LastSystemError says why) or its header not
+    // written (prShortWrite); no file stays open; Closed.
     bool NewPack(const char* name);
     // Closes an open pack, then opens the file (read-only, or read-write when
     // ReadOnly is false, denying others write access) and runs LoadMain.
-    // False when the file cannot be opened or LoadMain refuses it: Closed.
+    // False when the file cannot be opened (prCannotOpen, LastSystemError
+    // says why: a missing file, no access, a file held by another program)
+    // or LoadMain refuses it: Closed.
     bool LoadPack(const char* name);
     // Closes an open pack, then loads the pack held in the caller's stream
     // from its position 0. Needs ReadOnly true (else false, Closed). The
@@ -142,6 +148,9 @@ public:
     int CheckFileName(const char* name);
     // Fills the entry's Name and Ext from name: the bytes before the first
     // "." (at most 21) and up to 3 after it, zero-padded. Other fields untouched.
+    // A longer base or extension is cut, as the pack stores it:
+    // "README.Debian.gz" becomes README.Deb, which Vofopen("README.Debian.gz")
+    // then does not find; vopack::NameFitsAsStored (VoPackNames.h) tells first.
     void MakeFTName(TVoFileTable3& entry, const char* name);
 
     // ---- Stream primitives ----------------------------------------------------
@@ -256,12 +265,16 @@ public:
 
     // Adds the file at path as the member name, compressed when compress is
     // true, the file is not empty and its compressed stream is shorter than
-    // the file; else plain. FileTime is the open file's last-write time. The
+    // the file; else plain. A base over 21 bytes or an extension over 3 is
+    // cut as MakeFTName cuts it: AddFile("README.Debian.gz", ...) stores
+    // README.Deb, and Vofopen("README.Debian.gz") then finds nothing
+    // (vopack::NameFitsAsStored tells beforehand). FileTime is the open file's
+    // last-write time (VoPackTime.h converts it). The
     // compressed stream goes through a temporary file VoTmp%03d.Ostrel in
     // the current directory, deleted again before AddFile returns. These
     // failures are shown with Application->ShowException (no change, false):
     //   "ファイル名" + name + "が不正です。"   name taken or longer than 25 bytes (prNameRefused)
-    //   "ファイル" + path + "が開けません。"    the file cannot be opened (prSourceOpen)
+    //   "ファイル" + path + "が開けません。"    the file cannot be opened (prSourceOpen, LastSystemError)
     //   "テンポラリファイルが作れません。"       no free temporary name (prNoTempName)
     //   "ファイル" + temp + "が開けません。"    the temporary file cannot be made or reopened (prTempFile)
     // and so is a class-library exception from the file's streams. A file
@@ -346,7 +359,15 @@ public:
     // PackCopy, FileEncode, AddFile, AddFileStream, AddStored, AddPack,
     // DelFile, RenameFile or CopyLiveMembers ended as it did (prOk after a
     // success).
+    // VoPackResult.h lists what each operation can leave.
     TVoPackResult LastResult() const { return FLastResult; }
+    // The system's error code behind the last result, numbered as Win32
+    // numbers them on every platform (platform/Platform.h: 2 no such file,
+    // 3 no such folder, 5 access denied, 32 held by another program, ...):
+    // set beside prCannotOpen, prSourceOpen and prTempFile, 0 beside every
+    // other result, and 0 too when the file opened but cannot be used (beyond
+    // 2^31 - 1 bytes) or the name is empty.
+    plat::DWORD LastSystemError() const { return FLastSystemError; }
 
     // Copies the whole entry, as held in memory (version 3; a deleted entry
     // too), to out: for callers that list a catalogue without a lookup per
@@ -372,7 +393,9 @@ public:
     // file and no message box. The compressed stream is written straight into
     // the pack; as soon as it cannot end shorter than size, compression stops
     // and the member is stored plain, so source must be able to seek back to
-    // where it stood. Failures as AddFile's, reported through LastResult only.
+    // where it stood. The name is cut as AddFile cuts it ("README.Debian.gz"
+    // is stored as README.Deb). Failures as AddFile's, reported through
+    // LastResult only.
     bool AddFileStream(const char* name, TStream* source, int size, const plat::FILETIME& time, bool compress);
     // Adds a member whose stored bytes the caller already has (say, a stream
     // compressed on another thread): info.StoredSize bytes of stored, read
@@ -441,6 +464,7 @@ private:
     bool FExternalStream;
     int FLastCount;
     TVoPackResult FLastResult;
+    plat::DWORD FLastSystemError;
     std::uint64_t FOpenSerial;  // the mark handles carry; new for every open and close
     // Some entry's stored bytes lie outside the data area, where additions
     // and the catalogue are written: every change is refused. Set when a
@@ -458,7 +482,7 @@ private:
     int StreamSize();
     TVoPackResult PackCrcPass(int count, std::uint16_t& crc);
     TVoPackResult WriteBack();
-    bool Outcome(TVoPackResult result);
+    bool Outcome(TVoPackResult result, plat::DWORD systemError = 0);
     bool StartPack(TStream* stream, bool external);
     TVoPackResult CanChange() const;
     TVoPackResult RoomFor(std::int64_t storedSize) const;

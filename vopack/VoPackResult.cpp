@@ -27,6 +27,7 @@ const char* VoPackResultName(TVoPackResult result) {
         case TVoPackResult::prSamePack: return "prSamePack";
         case TVoPackResult::prBadMember: return "prBadMember";
         case TVoPackResult::prMembersOutsideData: return "prMembersOutsideData";
+        case TVoPackResult::prCannotOpen: return "prCannotOpen";
     }
     return "?";
 }

@@ -4,6 +4,37 @@
 //
 // An addition of this project beside the unit's own interface: its names may
 // change between versions of this project.
+//
+// What each operation can leave (besides prOk after a success):
+//   NewPack          prReadOnly, prCannotOpen, prShortWrite
+//   NewPackStream    prReadOnly, prNoPack (null stream), prShortWrite
+//   LoadPack         prCannotOpen, and LoadMain's
+//   LoadPackStream   prReadOnly, prNoPack (null stream), and LoadMain's
+//   EditPackStream   prReadOnly, prNoPack (null stream), and LoadMain's
+//   LoadMain         prNoPack, prShortHeader, prBadVersion, prNegativeSize,
+//                    prTooLarge, prCatalogueOutside, prShortRead, prCrcMissing,
+//                    prCrcMismatch, prNoMemory
+//   EndPack          prShortWrite, prShortRead, prNoMemory
+//   VofopenComp, Vofopen, VofopenCompAt
+//                    prNoPack, prNotFound, prMemberNegative, prBadMember,
+//                    prMemberOutside, prImpossibleSize, prShortRead,
+//                    prCrcMismatch, prDamagedStream, prNoMemory
+//   FileCopy         prNoPack (null stream), prShortRead, prShortWrite, prNoMemory
+//   PackCopy         FileCopy's, prSamePack
+//   FileEncode       FileCopy's, prTooLarge
+// Every change first: prReadOnly, prNoPack, prMembersOutsideData; then
+//   AddFile          prNameRefused, prSourceOpen, prNoTempName, prTempFile,
+//                    prTooLarge, prShortRead, prShortWrite, prNoMemory
+//   AddFileStream    prNameRefused, prBadMember, prTooLarge, prShortRead,
+//   AddStored        prShortWrite, prNoMemory
+//   AddPack          prNameRefused, prSamePack, prNoPack (source), the source
+//                    member's open failures (above), prTooLarge, prShortRead,
+//                    prShortWrite, prNoMemory
+//   DelFile          prNotFound
+//   RenameFile       prNotFound, prNameRefused
+//   CopyLiveMembers  prSamePack, prNoPack (source), prNameRefused, and AddPack's
+// TVoPack::LastSystemError() keeps the system's error code beside
+// prCannotOpen, prSourceOpen and prTempFile (0 beside every other result).
 #pragma once
 
 #include "vopack/VopackExport.h"
@@ -35,6 +66,10 @@ enum class TVoPackResult {
     prBadMember,  // sizes no member can have: AddStored's, or a plain entry whose StoredSize is not its Size
     // A change refused: an entry's stored bytes lie outside the data area, where changes write.
     prMembersOutsideData,
+    // The pack file cannot be opened (LoadPack) or created (NewPack): missing, a
+    // folder, no access, held by another program, beyond 2^31 - 1 bytes.
+    // TVoPack::LastSystemError() keeps the system's code.
+    prCannotOpen,
 };
 
 // The enumerator's own name ("prOk", "prCrcMismatch", ...), for logs and

@@ -33,9 +33,22 @@ int Padded(int stored) { return (stored + BlockAlign - 1) / BlockAlign * BlockAl
 // An exception AddFile raises to its own handler, with the reason it reports.
 class EAddFileError : public Exception {
 public:
-    EAddFileError(TPackResult reason, const AnsiString& message) : Exception(message), Reason(reason) {}
+    EAddFileError(TPackResult reason, const AnsiString& message, plat::DWORD systemError = 0)
+        : Exception(message), Reason(reason), SystemError(systemError) {}
     TPackResult Reason;
+    plat::DWORD SystemError;
 };
+
+// Inside a handler: the system's code of the file stream that could not be opened.
+plat::DWORD OpenErrorCode() {
+    try {
+        throw;
+    } catch (const EStreamError& e) {
+        return e.ErrorCode;
+    } catch (...) {
+        return 0;
+    }
+}
 
 bool SeekStream(TStream* stream, int position) {
     try {
@@ -250,7 +263,8 @@ TPackResult TVoPack::AddFileSteps(const char* name, const char* path, bool compr
         files.Source = std::make_unique<TFileStream>(AnsiString(path), fmOpenRead | fmShareDenyWrite);
     } catch (...) {
         throw EAddFileError(TPackResult::prSourceOpen,
-                            vopack::texts::CannotOpenHead + AnsiString(path) + vopack::texts::CannotOpenTail);
+                            vopack::texts::CannotOpenHead + AnsiString(path) + vopack::texts::CannotOpenTail,
+                            OpenErrorCode());
     }
     TVoFileTable3 entry{};
     MakeFTName(entry, name);
@@ -275,7 +289,7 @@ TPackResult TVoPack::AddFileSteps(const char* name, const char* path, bool compr
         try {
             files.Temp = std::make_unique<TFileStream>(AnsiString(files.TempName), fmCreate);
         } catch (...) {
-            throw EAddFileError(TPackResult::prTempFile, cannotOpenTemp);
+            throw EAddFileError(TPackResult::prTempFile, cannotOpenTemp, OpenErrorCode());
         }
         files.TempCreated = true;
         int length = 0;
@@ -288,7 +302,7 @@ TPackResult TVoPack::AddFileSteps(const char* name, const char* path, bool compr
             try {
                 files.Temp = std::make_unique<TFileStream>(AnsiString(files.TempName), fmOpenRead | fmShareDenyWrite);
             } catch (...) {
-                throw EAddFileError(TPackResult::prTempFile, cannotOpenTemp);
+                throw EAddFileError(TPackResult::prTempFile, cannotOpenTemp, OpenErrorCode());
             }
             storedSize = length;
         } else {
@@ -323,7 +337,7 @@ bool TVoPack::AddFile(const char* name, const char* path, bool compress) {
         files.Close();
         const auto* own = dynamic_cast<const EAddFileError*>(&e);
         Application->ShowException(e);
-        return Outcome(own ? own->Reason : TPackResult::prShortRead);
+        return Outcome(own ? own->Reason : TPackResult::prShortRead, own ? own->SystemError : 0);
     } catch (...) {
         files.Close();
         return Outcome(TPackResult::prNoMemory);

@@ -3,6 +3,7 @@
 // is bad usage.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -54,10 +55,23 @@ struct TOptions {
 
 struct TVerb;
 
-// Parses the arguments after the command's name. Returns -1 when the command
-// should run; otherwise the exit status to end with: 0 after --help (the
-// command's help printed on stdout), 2 for bad usage (reported on stderr
-// with the command's synopsis).
+// Parses the arguments after the command's name (and the options given
+// before it). Returns -1 when the command should run; otherwise the exit
+// status to end with: 0 after --help (the command's help printed on stdout),
+// 2 for bad usage (reported on stderr, in our own words, with the command's
+// synopsis).
 int ParseOptions(const TVerb& verb, const std::vector<std::string>& arguments, TOptions& options);
+
+// The command's help: usage line, summary, arguments and options.
+void PrintCommandHelp(const TVerb& verb, std::FILE* out);
+
+// Whether `argument`, an option given before the command, takes the next
+// argument as its value ("-C", "--name", "-qj"; not "--name=x" or "-j4") in
+// any command.
+bool OptionTakesValue(const std::string& argument);
+
+// " (did you mean X?)" for the candidate `typed` most likely stands for, or
+// "" when there is none.
+std::string DidYouMean(const std::string& typed, const std::vector<std::string>& candidates);
 
 }  // namespace vopacktool

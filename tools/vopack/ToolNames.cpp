@@ -6,15 +6,12 @@
 #include "VopackToolTexts.h"
 #include "classlib/Cp932Utf8.h"
 #include "platform/Cp932.h"
+#include "vopack/VoPackNames.h"
 #include "vopack/internal/pack/PackCatalogue.h"
 
 namespace vopacktool {
 
 namespace {
-
-constexpr std::size_t MaxName = 25;
-constexpr std::size_t MaxBase = 21;
-constexpr std::size_t MaxExt = 3;
 
 // Whether the character is one cp932 has and a terminal shows: not a
 // control byte, not one of the single bytes the table only maps to control
@@ -67,6 +64,36 @@ bool IsDeviceName(std::string_view cp932) {
     return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) && stem[3] >= '0' && stem[3] <= '9';
 }
 
+constexpr std::string_view WindowsCharacters = "<>\"|?*";
+
+bool IsControl(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+}
+
+// The problem a unit of a name (UnitLength) gives: judged unit by unit, the
+// trail byte 0x5C of a double-byte character is no "\\". A byte that is no
+// character (a control byte, 0x80, ...) is written escaped when extracted.
+TNameProblem UnitProblem(std::string_view unit) {
+    if (unit.size() == 1) {
+        const char c = unit[0];
+        if (c == '/' || c == '\\') return TNameProblem::npSeparator;
+        if (c == ':') return TNameProblem::npColon;
+        if (WindowsCharacters.find(c) != std::string_view::npos) return TNameProblem::npWindowsCharacter;
+    }
+    return IsCharacter(unit) ? TNameProblem::npNone : TNameProblem::npControl;
+}
+
+// The first unit that gives a problem, or npos.
+std::size_t FirstRefusedUnit(std::string_view cp932) {
+    for (std::size_t i = 0; i < cp932.size();) {
+        const std::size_t n = UnitLength(cp932, i);
+        if (UnitProblem(cp932.substr(i, n)) != TNameProblem::npNone) return i;
+        i += n;
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 // Length of the cp932 character at i: 2 for a lead byte followed by a byte
@@ -78,16 +105,25 @@ std::size_t Cp932CharLength(std::string_view s, std::size_t i) {
     return trail >= 0x40 && trail <= 0xFC && trail != 0x7F ? 2 : 1;
 }
 
-const char* NameProblemText(TNameProblem problem) {
+std::string NameProblemText(TNameProblem problem, std::string_view cp932) {
+    const std::size_t at = FirstRefusedUnit(cp932);
+    const std::string unit = at == std::string_view::npos ? std::string() : ": " + DisplayName(cp932.substr(at, 1));
     switch (problem) {
         case TNameProblem::npNone: return "";
         case TNameProblem::npEmpty: return texts::NameEmpty;
         case TNameProblem::npNotCp932: return texts::NameNotCp932;
         case TNameProblem::npTooLong: return texts::NameTooLong;
+        case TNameProblem::npNoDotTooLong: return texts::NameNoDotTooLong;
         case TNameProblem::npBaseTooLong: return texts::NameBaseTooLong;
         case TNameProblem::npExtTooLong: return texts::NameExtTooLong;
         case TNameProblem::npEmptyBase: return texts::NameEmptyBase;
         case TNameProblem::npEmptyExt: return texts::NameEmptyExt;
+        case TNameProblem::npSeparator: return texts::NameHasSeparator;
+        case TNameProblem::npColon: return texts::NameColon;
+        case TNameProblem::npControl: return texts::NameControl + unit;
+        case TNameProblem::npWindowsCharacter: return texts::NameWindowsCharacter + unit;
+        case TNameProblem::npDeviceName: return texts::NameDevice;
+        case TNameProblem::npTrailingDotOrSpace: return texts::NameTrailingDotOrSpace;
     }
     return "";
 }
@@ -98,18 +134,39 @@ TNameProblem MemberNameFromUtf8(std::string_view utf8, std::string& cp932) {
     return StoredNameProblem(cp932);
 }
 
+// The library's own rule (vopack/VoPackNames.h), so the tool and the pack never disagree.
 TNameProblem StoredNameProblem(std::string_view cp932) {
-    if (cp932.empty()) return TNameProblem::npEmpty;
-    if (cp932.size() > MaxName) return TNameProblem::npTooLong;
-    const std::size_t dot = cp932.find('.');
-    const std::size_t base = dot == std::string::npos ? cp932.size() : dot;
-    if (base > MaxBase) return TNameProblem::npBaseTooLong;
-    if (base == 0) return TNameProblem::npEmptyBase;
-    if (dot != std::string::npos) {
-        const std::size_t ext = cp932.size() - dot - 1;
-        if (ext > MaxExt) return TNameProblem::npExtTooLong;
-        if (ext == 0) return TNameProblem::npEmptyExt;
+    using vopack::TNameFit;
+    const TNameFit fit = vopack::StoredNameFit(cp932);
+    // Without a "." the whole name is the base: 21 bytes, not 25.
+    if ((fit == TNameFit::nfTooLong || fit == TNameFit::nfBaseTooLong) && cp932.find('.') == std::string::npos)
+        return TNameProblem::npNoDotTooLong;
+    switch (fit) {
+        case TNameFit::nfFits: return TNameProblem::npNone;
+        case TNameFit::nfEmpty: return TNameProblem::npEmpty;
+        case TNameFit::nfZeroByte: return TNameProblem::npNotCp932;
+        case TNameFit::nfTooLong: return TNameProblem::npTooLong;
+        case TNameFit::nfBaseTooLong: return TNameProblem::npBaseTooLong;
+        case TNameFit::nfExtTooLong: return TNameProblem::npExtTooLong;
+        case TNameFit::nfEmptyBase: return TNameProblem::npEmptyBase;
+        case TNameFit::nfEmptyExt: return TNameProblem::npEmptyExt;
     }
+    return TNameProblem::npNotCp932;
+}
+
+TNameProblem PortableMemberName(std::string_view utf8, std::string& cp932) {
+    const TNameProblem problem = MemberNameFromUtf8(utf8, cp932);
+    return problem != TNameProblem::npNone ? problem : PortableNameProblem(cp932);
+}
+
+bool IsPortableCharacter(std::string_view ch) { return UnitProblem(ch) == TNameProblem::npNone; }
+
+TNameProblem PortableNameProblem(std::string_view cp932) {
+    if (cp932.empty()) return TNameProblem::npEmpty;
+    if (const std::size_t at = FirstRefusedUnit(cp932); at != std::string_view::npos)
+        return UnitProblem(cp932.substr(at, UnitLength(cp932, at)));
+    if (IsDeviceName(cp932)) return TNameProblem::npDeviceName;
+    if (cp932.back() == ' ' || cp932.back() == '.') return TNameProblem::npTrailingDotOrSpace;
     return TNameProblem::npNone;
 }
 
@@ -120,19 +177,38 @@ std::string BaseName(const std::string& path) {
 
 std::string DisplayName(std::string_view cp932) { return EscapedUtf8(cp932, '\\'); }
 
-std::string ExtractionName(std::string_view cp932, bool windowsRules) {
-    if (cp932.empty() || cp932 == "." || cp932 == "..") return {};
-    // Judged character by character, so the trail byte 0x5C of ソ is no separator.
+std::string DisplayPath(std::string_view utf8) {
+    std::string out;
+    for (const char c : utf8) out += IsControl(c) ? Escaped(static_cast<unsigned char>(c), '\\') : std::string(1, c);
+    return out;
+}
+
+std::string ExtractionRefusal(std::string_view cp932, bool windowsRules) {
+    if (cp932.empty() || cp932 == "." || cp932 == "..") return texts::LeavesFolder;
+    // The gravest reason wins, wherever it stands: a separator, then ":",
+    // then what only Windows refuses. Control characters are written escaped.
+    std::size_t colon = std::string_view::npos;
+    std::size_t windowsCharacter = std::string_view::npos;
     for (std::size_t i = 0; i < cp932.size();) {
         const std::size_t n = UnitLength(cp932, i);
-        if (n == 1) {
-            const char c = cp932[i];
-            if (c == '/' || c == '\\' || c == ':') return {};
-            if (windowsRules && std::string_view("<>\"|?*").find(c) != std::string_view::npos) return {};
-        }
+        const TNameProblem problem = UnitProblem(cp932.substr(i, n));
+        if (problem == TNameProblem::npSeparator) return texts::LeavesFolder;
+        if (problem == TNameProblem::npColon && colon == std::string_view::npos) colon = i;
+        if (problem == TNameProblem::npWindowsCharacter && windowsCharacter == std::string_view::npos)
+            windowsCharacter = i;
         i += n;
     }
-    if (windowsRules && (cp932.back() == ' ' || cp932.back() == '.' || IsDeviceName(cp932))) return {};
+    if (colon != std::string_view::npos) return texts::NameColon;
+    if (!windowsRules) return "";
+    if (windowsCharacter != std::string_view::npos)
+        return texts::NameWindowsCharacter + (": " + DisplayName(cp932.substr(windowsCharacter, 1)));
+    if (IsDeviceName(cp932)) return texts::NameDevice;
+    if (cp932.back() == ' ' || cp932.back() == '.') return texts::NameTrailingDotOrSpace;
+    return "";
+}
+
+std::string ExtractionName(std::string_view cp932, bool windowsRules) {
+    if (!ExtractionRefusal(cp932, windowsRules).empty()) return {};
     return EscapedUtf8(cp932, windowsRules ? '%' : '\\');
 }
 

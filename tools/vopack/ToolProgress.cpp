@@ -51,7 +51,12 @@ std::string TProgress::Line(const std::string& label, std::int64_t done, std::in
     figures.append(Bytes(done)).append(" / ").append(Bytes(total));
     figures.append("  ").append(Bytes(static_cast<std::int64_t>(rate))).append("/s");
     if (rate > 0 && total >= done) figures += "  " + Duration(static_cast<double>(total - done) / rate) + " left";
-    std::string head = label.size() > 24 ? label.substr(0, 23) + "~" : label;
+    std::string head = label;
+    if (head.size() > 24) {
+        std::size_t cut = 23;
+        while (cut > 0 && (static_cast<unsigned char>(head[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+        head = head.substr(0, cut) + "~";
+    }
     const int barWidth = std::max(0, columns - 1 - static_cast<int>(head.size() + figures.size()) - 3);
     std::string bar;
     if (barWidth >= 8) {
@@ -83,19 +88,30 @@ void TProgress::Set(std::int64_t done) {
     Draw();
 }
 
+std::string TProgress::Redraw(const std::string& line, std::size_t shown, int columns) {
+    const std::size_t room = columns > 1 ? static_cast<std::size_t>(columns - 1) : 0;
+    const std::size_t end = std::min(std::max(shown, line.size()), std::max(room, line.size()));
+    std::string text(1, '\r');
+    return text.append(line).append(end - line.size(), ' ');
+}
+
+std::string TProgress::Clearing(std::size_t shown, int columns) { return Redraw("", shown, columns) + "\r"; }
+
 void TProgress::Draw() {
+    const int columns = TerminalColumns();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
-    const std::string line = Line(FLabel, FDone, FTotal, seconds, TerminalColumns());
-    // "\r" to the line's start, the text, then erase what an older, longer line left.
-    std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
+    const std::string line = Line(FLabel, FDone, FTotal, seconds, columns);
+    std::fputs(Redraw(line, FShown, columns).c_str(), stderr);
     std::fflush(stderr);
+    FShown = line.size();
 }
 
 void TProgress::Finish() {
     if (!FActive) return;
     FActive = false;
-    std::fputs("\r\x1b[K", stderr);
+    std::fputs(Clearing(FShown, TerminalColumns()).c_str(), stderr);
     std::fflush(stderr);
+    FShown = 0;
 }
 
 }  // namespace vopacktool

@@ -1,9 +1,12 @@
 // A progress bar on stderr for long operations: bytes done and total, rate
 // and time left, redrawn at most ten times a second and cleared at the end.
 // Shown only when stderr is a terminal and the user did not ask for quiet.
+// Redrawn with a carriage return and spaces, never escape sequences, so a
+// Windows console without virtual-terminal processing shows it in place too.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,6 +33,12 @@ public:
     // The bar's text, for a width of columns; public for tests.
     static std::string Line(const std::string& label, std::int64_t done, std::int64_t total, double seconds,
                             int columns);
+    // What draws line over one of shown bytes before it: "\r", the line,
+    // and spaces over the rest of the old one (the whole kept within
+    // columns - 1, so the console never wraps). Public for tests.
+    static std::string Redraw(const std::string& line, std::size_t shown, int columns);
+    // What blanks a line of shown bytes and leaves the cursor at its start.
+    static std::string Clearing(std::size_t shown, int columns);
 
 private:
     void Draw();
@@ -38,6 +47,7 @@ private:
     std::string FLabel;
     std::int64_t FTotal = 0;
     std::int64_t FDone = 0;
+    std::size_t FShown = 0;  // bytes of the line on the screen
     std::chrono::steady_clock::time_point FStart;
     std::chrono::steady_clock::time_point FLastDraw;
 };

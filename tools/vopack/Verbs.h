@@ -26,8 +26,17 @@ int RunUpdate(const TOptions& options);
 int RunCompact(const TOptions& options);
 int RunRename(const TOptions& options);
 
+// An argument of a command as its help explains it.
+struct TArgumentHelp {
+    const char* Name;  // as the synopsis writes it, without "[", "]" or "..."
+    const char* Description;
+};
+
+inline constexpr int MaxArgumentHelps = 4;
+
 // An entry of the table of commands: name, synopsis, what it does, its
-// options and argument counts, and the function that runs it.
+// options and argument counts, the function that runs it and its arguments
+// explained, in the order the synopsis gives them.
 struct TVerb {
     const char* Name;
     const char* Synopsis;  // the arguments after the name
@@ -36,6 +45,7 @@ struct TVerb {
     int MinArguments;
     int MaxArguments;  // -1: no limit
     int (*Run)(const TOptions& options);
+    TArgumentHelp Arguments[MaxArgumentHelps] = {};  // unused ones null
 };
 
 }  // namespace vopacktool

@@ -7,6 +7,7 @@
 #include "MemberAdding.h"
 #include "NewMembers.h"
 #include "ToolPackWriter.h"
+#include "ToolSummary.h"
 #include "Verbs.h"
 
 namespace vopacktool {
@@ -34,8 +35,10 @@ int RunAdd(const TOptions& options) {
     std::vector<TGatheredFile> files;
     if (!GatherFiles({options.Arguments.begin() + 1, options.Arguments.end()}, options, path, files))
         return ExitFailure;
-    TProgress progress(!options.Quiet);
+    TProgress progress(!options.Quiet && !options.Verbose);  // -v lines take its place
     TPackWriter writer(progress);
+    TRunReport report(options, "added");
+    writer.SetReport(report);
     // A missing pack is made, as zip and 7z make it; a pack that cannot take
     // the files is refused before it is copied.
     const bool opened = InspectPath(path, true) == TPathKind::pkAbsent
@@ -49,6 +52,7 @@ int RunAdd(const TOptions& options) {
     progress.Start("adding", TotalSize(members));
     const bool ok = AddMembers(writer, members, options) && writer.Finish();
     progress.Finish();
+    if (ok) report.Close();
     return ok && naming == TNaming::nmAllNamed ? ExitOk : ExitFailure;
 }
 

@@ -29,7 +29,7 @@ int RunCat(const TOptions& options) {
         const TMemberResult result = reader.Stream(m, options.CrcMode == cmEachFile, WriteStandardOutput);
         if (result == TMemberResult::mrSinkFailed) return ExitFailure;  // said, with the reason, by the write
         if (result != TMemberResult::mrOk) {
-            ReportError(MemberResultText(result), path + ": " + DisplayName(m.Name));
+            ReportMemberResult(result, path, m.Name);
             ok = false;
         }
     }

@@ -2,15 +2,19 @@
 // order, their stored bytes copied as they are; it replaces the old pack
 // whole or not at all.
 #include "ToolPackWriter.h"
+#include "ToolSummary.h"
 #include "Verbs.h"
 
 namespace vopacktool {
 
 int RunCompact(const TOptions& options) {
-    TProgress progress(!options.Quiet);
+    TProgress progress(!options.Quiet && !options.Verbose);  // -v lines take its place
     TPackWriter writer(progress);
+    TRunReport report(options, "kept");
+    writer.SetReport(report);
     const bool ok = writer.Compact(options.Arguments[0], options.CrcMode) && writer.Finish();
     progress.Finish();
+    if (ok) report.Close();
     return ok ? ExitOk : ExitFailure;
 }
 

@@ -8,6 +8,7 @@
 #include "ToolNames.h"
 #include "ToolPack.h"
 #include "ToolPackWriter.h"
+#include "ToolSummary.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
 
@@ -59,13 +60,15 @@ bool Copyable(const std::string& pack, const std::vector<TMemberInfo>& members) 
 
 int RunCopy(const TOptions& options) {
     const std::vector<std::string>& a = options.Arguments;
-    TProgress progress(!options.Quiet);
+    TProgress progress(!options.Quiet && !options.Verbose);  // -v lines take its place
     TPackReader from(progress);
     if (!from.Open(a[0], options.CrcMode)) return ExitFailure;
     const bool renamed = a.size() > 3;
     std::vector<TMemberInfo> members;
     if (!ChooseMembers(from, a[1], renamed, members) || !Copyable(a[0], members)) return ExitFailure;
     TPackWriter to(progress);
+    TRunReport report(options, "copied");
+    to.SetReport(report);
     const bool exists = InspectPath(a[2]) != TPathKind::pkAbsent;
     if (!(exists ? to.Edit(a[2], options.CrcMode) : to.Create(a[2], false))) return ExitFailure;
     // A NEW_NAME is checked as a file's name would be; the members' own
@@ -80,11 +83,11 @@ int RunCopy(const TOptions& options) {
         // Copied under its own name, a member must keep it: one the pack
         // would store otherwise needs a NEW_NAME.
         if (const TNameProblem problem = StoredNameProblem(m.Name); problem != TNameProblem::npNone) {
-            ReportError(texts::BadMemberName,
-                        a[0] + ": " + DisplayName(m.Name) + ": " + NameProblemText(problem) + texts::GiveNewName);
+            ReportError(texts::BadMemberName, a[0] + ": " + DisplayName(m.Name) + ": " +
+                                                  NameProblemText(problem, m.Name) + texts::GiveNewName);
             free = false;
         } else if (!to.TakenBy(m.Name).empty()) {
-            ReportError(texts::NameTaken, a[2] + ": " + DisplayName(m.Name));
+            ReportError(texts::NameInPack, a[2] + ": " + DisplayName(m.Name));
             free = false;
         }
     }
@@ -99,11 +102,13 @@ int RunCopy(const TOptions& options) {
         TVoFileTable3 copied{};
         if (member.HasCrc && (!to.LastEntry(copied) || copied.Crc != member.Crc)) {
             progress.Finish();
-            ReportError(texts::MemberCrcMismatch, a[0] + ": " + DisplayName(member.Name));
+            ReportError(texts::MemberCrcMismatch, a[0] + ": " + DisplayName(member.Name) + " " + texts::CopyCrcWayOn);
             return ExitFailure;
         }
     }
-    return to.Finish() ? ExitOk : ExitFailure;
+    if (!to.Finish()) return ExitFailure;
+    report.Close();
+    return ExitOk;
 }
 
 }  // namespace vopacktool

@@ -6,6 +6,7 @@
 #include "MemberAdding.h"
 #include "NewMembers.h"
 #include "ToolPackWriter.h"
+#include "ToolSummary.h"
 #include "Verbs.h"
 
 namespace vopacktool {
@@ -19,12 +20,15 @@ int RunCreate(const TOptions& options) {
         return ExitFailure;
     const TNaming naming = NameMembers(files, options.NamesMode, nullptr, members);
     if (naming == TNaming::nmRefused) return ExitFailure;
-    TProgress progress(!options.Quiet);
+    TProgress progress(!options.Quiet && !options.Verbose);  // -v lines take its place
     TPackWriter writer(progress);
+    TRunReport report(options, "added");
+    writer.SetReport(report);
     if (!writer.Create(path, options.Force)) return ExitFailure;
     progress.Start("creating", TotalSize(members));
     const bool ok = AddMembers(writer, members, options) && writer.Finish();
     progress.Finish();
+    if (ok) report.Close();
     return ok && naming == TNaming::nmAllNamed ? ExitOk : ExitFailure;
 }
 

@@ -2,9 +2,11 @@
 // SIZE bytes. A stream that breaks the format, or does not decode to exactly
 // SIZE bytes, is an error and leaves no OUTPUT (on standard output, "-", what
 // was decoded before the fault has gone out). "-" as INPUT is standard input,
-// held in memory, as the decoder needs the stream's length first.
+// held in memory, as the decoder needs the stream's length first. An existing
+// OUTPUT is replaced only with --force.
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -39,12 +41,15 @@ int RunDecompress(const TOptions& options) {
     const std::vector<std::string>& argv = options.Arguments;
     int size = 0;
     if (!ParseSize(argv[2], size)) {
-        ReportError(texts::BadSize, argv[2]);
+        std::string problem = texts::BadSize;
+        if (!argv[2].empty()) problem.append(": ").append(argv[2]);
+        ReportError("decompress", problem);
+        std::fprintf(stderr, "%sdecompress INPUT OUTPUT SIZE\n", texts::UsagePrefix);
         return ExitUsage;
     }
     TInputFile input;
     TCommandOutput output;
-    if (!input.Open(argv[0]) || !output.Create(argv[1], input)) return ExitFailure;
+    if (!input.Open(argv[0]) || !output.Create(argv[1], input, options.Force)) return ExitFailure;
 
     if (size > 0 || input.Size() > 0) {
         std::unique_ptr<TOstrelDecode> decoder(new (std::nothrow) TOstrelDecode);

@@ -4,14 +4,17 @@
 // it was.
 #include "MemberSelection.h"
 #include "ToolPackWriter.h"
+#include "ToolSummary.h"
 #include "Verbs.h"
 
 namespace vopacktool {
 
 int RunDelete(const TOptions& options) {
     const std::string& path = options.Arguments[0];
-    TProgress progress(!options.Quiet);
+    TProgress progress(!options.Quiet && !options.Verbose);  // -v lines take its place
     TPackWriter writer(progress);
+    TRunReport report(options, "deleted");
+    writer.SetReport(report);
     if (!writer.Edit(path, options.CrcMode)) return ExitFailure;
     std::vector<bool> chosen;
     const bool allMatched = SelectMembers(
@@ -28,6 +31,7 @@ int RunDelete(const TOptions& options) {
     // --compact: then rebuilt without the bytes of deleted entries.
     const bool compact = options.Compact;
     if ((any || compact) && !((!compact || writer.CompactChanges()) && writer.Finish())) return ExitFailure;
+    report.Close();
     return allMatched ? ExitOk : ExitFailure;
 }
 

@@ -1,13 +1,18 @@
 // vopack extract PACK [MEMBER...] [-C DIR] [--force|--skip]: members as files
 // in DIR, each with the member's time. A name that would leave DIR is
 // refused while the others are still extracted; an existing file is kept
-// unless --force. Each file appears only once complete (and, with
-// --crc-mode each, only when its CRC matches).
+// unless --force (which replaces a symbolic link itself, never writing
+// through it), and several are reported in one line unless -v. Each file
+// appears only once complete (and, with --crc-mode each, only when its CRC
+// matches).
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "MemberSelection.h"
 #include "ToolNames.h"
 #include "ToolPack.h"
+#include "ToolSummary.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
 
@@ -22,16 +27,18 @@ bool PrepareFolder(const std::string& folder) {
     switch (InspectPath(folder, true)) {
         case TPathKind::pkFolder: return true;
         case TPathKind::pkAbsent: return MakeFolder(folder);
+        case TPathKind::pkUnknown: ReportSystemError(texts::CannotCreate, folder); return false;
         default: break;
     }
-    ReportError(texts::CannotCreate, folder);
+    ReportError(texts::CannotCreate, folder + ": " + texts::NotAFolder);
     return false;
 }
 
 }  // namespace
 
 int RunExtract(const TOptions& options) {
-    TProgress progress(!options.Quiet);
+    TProgress progress(!options.Quiet && !options.Verbose);  // -v lines take its place
+    TRunReport report(options, "extracted");
     TPackReader reader(progress);
     const std::string& path = options.Arguments[0];
     if (!reader.Open(path, options.CrcMode)) return ExitFailure;
@@ -46,6 +53,7 @@ int RunExtract(const TOptions& options) {
     for (int i = 0; i < reader.MemberCount(); ++i)
         if (chosen[static_cast<std::size_t>(i)]) total += reader.Member(i).Size;
     progress.Start("extracting", total);
+    std::vector<std::string> existing;
     const auto fail = [&](const char* what, const std::string& detail) {
         progress.Finish();
         ReportError(what, detail);
@@ -61,18 +69,23 @@ int RunExtract(const TOptions& options) {
         }
         const std::string name = ExtractionName(m.Name, NativeWindowsRules);
         if (name.empty()) {
-            fail(texts::RefusedName, DisplayName(m.Name));
+            fail(texts::RefusedName, DisplayName(m.Name) + ": " + ExtractionRefusal(m.Name, NativeWindowsRules));
             continue;
         }
         const std::string target = prefix + name;
         const TPathKind kind = InspectPath(target);
         if (kind != TPathKind::pkAbsent && options.Skip) continue;
-        if (kind == TPathKind::pkRegular && !options.Force) {
-            fail(texts::Exists, target);
+        if ((kind == TPathKind::pkRegular || IsSymbolicLink(target)) && !options.Force) {
+            // Named one by one with -v; otherwise counted, as they may be many.
+            if (options.Verbose)
+                fail(texts::Exists, target);
+            else
+                existing.push_back(target);
+            ok = false;
             continue;
         }
         TOutputFile output;
-        if (!output.Create(target, false)) {
+        if (!output.Create(target, options.Force ? TLinkRule::lrReplace : TLinkRule::lrRefuse)) {
             ok = false;
             continue;
         }
@@ -81,11 +94,20 @@ int RunExtract(const TOptions& options) {
             reader.Stream(m, options.CrcMode == cmEachFile,
                           [&](const unsigned char* data, int count) { return output.Write(data, count); });
         // A failed write or commit has said why already.
-        if (result != TMemberResult::mrOk && result != TMemberResult::mrSinkFailed)
-            fail(MemberResultText(result), path + ": " + DisplayName(m.Name));
-        if (result != TMemberResult::mrOk || !output.Commit(options.Force, false)) ok = false;
+        if (result != TMemberResult::mrOk && result != TMemberResult::mrSinkFailed) {
+            progress.Finish();
+            ReportMemberResult(result, path, m.Name);
+            ok = false;
+        }
+        if (result != TMemberResult::mrOk || !output.Commit(options.Force, false))
+            ok = false;
+        else
+            report.Member("extracting", DisplayName(m.Name), m.Size, m.StoredSize);
     }
     progress.Finish();
+    if (existing.size() == 1) ReportError(texts::Exists, existing.front());
+    if (existing.size() > 1) ReportError("extract", std::to_string(existing.size()) + " " + texts::ExistMany);
+    report.Close();
     return ok ? ExitOk : ExitFailure;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "MemberSelection.h"
+#include "ToolJson.h"
 #include "ToolNames.h"
 #include "ToolPack.h"
 #include "Verbs.h"
@@ -12,24 +13,6 @@
 namespace vopacktool {
 
 namespace {
-
-std::string JsonString(const std::string& utf8) {
-    std::string out = "\"";
-    for (const char c : utf8) {
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (b < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", b);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
 
 std::string Hex(const std::string& bytes) {
     std::string out;
@@ -73,7 +56,10 @@ void PrintLine(const TMemberInfo& m) {
 int RunList(const TOptions& options) {
     TProgress progress(!options.Quiet && !options.Json);
     TPackReader reader(progress);
-    if (!reader.Open(options.Arguments[0], options.CrcMode)) return ExitFailure;
+    // A pack whose only fault is its CRC is listed all the same (said, with
+    // the way on, by Open), and the run ends with status 1.
+    const bool crcSound = reader.Open(options.Arguments[0], options.CrcMode);
+    if (!crcSound && (!reader.CrcFailed() || !reader.OpenUnchecked())) return ExitFailure;
     // Patterns choose named members only: deleted entries show without them.
     const std::vector<std::string> patterns(options.Arguments.begin() + 1, options.Arguments.end());
     std::vector<bool> chosen;
@@ -83,7 +69,9 @@ int RunList(const TOptions& options) {
     long long size = 0;
     long long stored = 0;
     int count = 0;
-    if (!options.Json) std::printf("%12s %12s  %-10s  %-20s  %s\n", "Size", "Stored", "Method", "Time (UTC)", "Name");
+    // -q: the member lines alone, for scripts.
+    const bool framed = !options.Json && !options.Quiet;
+    if (framed) std::printf("%12s %12s  %-10s  %-20s  %s\n", "Size", "Stored", "Method", "Time (UTC)", "Name");
     for (int i = 0; i < reader.MemberCount(); ++i) {
         const TMemberInfo m = reader.Member(i);
         if (m.Deleted ? !options.All || !patterns.empty() : !patterns.empty() && !chosen[static_cast<std::size_t>(i)])
@@ -98,14 +86,18 @@ int RunList(const TOptions& options) {
         stored += m.StoredSize;
         ++count;
     }
-    if (!options.Json) {
-        const double ratio = size > 0 ? 100.0 * static_cast<double>(stored) / static_cast<double>(size) : 100.0;
-        std::printf("%12lld %12lld  %5.1f%%      %d member%s\n", size, stored, ratio, count, count == 1 ? "" : "s");
+    if (framed) {
+        // Nothing stored of nothing has no ratio.
+        char ratio[16] = "";
+        if (size > 0)
+            std::snprintf(ratio, sizeof ratio, "%5.1f%%",
+                          100.0 * static_cast<double>(stored) / static_cast<double>(size));
+        std::printf("%12lld %12lld  %6s      %d member%s\n", size, stored, ratio, count, count == 1 ? "" : "s");
         if (const auto deleted = reader.DeletedSpace(); deleted.Entries > 0)
             std::printf("%12s %12lld  in %d deleted entr%s (vopack compact reclaims them)\n", "",
                         static_cast<long long>(deleted.Bytes), deleted.Entries, deleted.Entries == 1 ? "y" : "ies");
     }
-    return allMatched ? ExitOk : ExitFailure;
+    return allMatched && crcSound ? ExitOk : ExitFailure;
 }
 
 }  // namespace vopacktool

@@ -4,6 +4,7 @@
 // written.
 #include "ToolNames.h"
 #include "ToolPackWriter.h"
+#include "ToolSummary.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
 
@@ -14,9 +15,9 @@ namespace {
 // The cp932 name NEW gives, or false (reported) when a member cannot carry
 // it as given.
 bool NewMemberName(const std::string& utf8, std::string& cp932) {
-    const TNameProblem problem = MemberNameFromUtf8(utf8, cp932);
+    const TNameProblem problem = PortableMemberName(utf8, cp932);
     if (problem != TNameProblem::npNone) {
-        ReportError(texts::BadMemberName, utf8 + ": " + NameProblemText(problem));
+        ReportError(texts::BadMemberName, DisplayPath(utf8) + ": " + NameProblemText(problem, cp932));
         return false;
     }
     if (BaseName(utf8) != utf8) {
@@ -34,8 +35,10 @@ int RunRename(const TOptions& options) {
     const std::string& newArgument = options.Arguments[2];
     std::string newName;
     if (!NewMemberName(newArgument, newName)) return ExitFailure;
-    TProgress progress(!options.Quiet);
+    TProgress progress(!options.Quiet && !options.Verbose);  // -v lines take its place
     TPackWriter writer(progress);
+    TRunReport report(options, "renamed");
+    writer.SetReport(report);
     if (!writer.Edit(path, options.CrcMode)) return ExitFailure;
     std::string oldName;
     const std::string current =
@@ -50,7 +53,9 @@ int RunRename(const TOptions& options) {
         ReportError(texts::NameTaken, newArgument + " (as " + DisplayName(taken) + ")");
         return ExitFailure;
     }
-    return writer.Rename(oldName, newName) && writer.Finish() ? ExitOk : ExitFailure;
+    if (!writer.Rename(oldName, newName) || !writer.Finish()) return ExitFailure;
+    report.Close();
+    return ExitOk;
 }
 
 }  // namespace vopacktool

@@ -1,9 +1,11 @@
 // vopack test PACK...: for each pack the pack CRC (version 3), every member's
 // CRC, and that every compressed member decodes to its size; each fault is
 // named with its pack, and every pack is tested whatever the others hold.
+// --json: each fault and then each pack as a JSON object on its own line.
 #include <cstdio>
 #include <string>
 
+#include "ToolJson.h"
 #include "ToolNames.h"
 #include "ToolPack.h"
 #include "Verbs.h"
@@ -13,34 +15,69 @@ namespace vopacktool {
 
 namespace {
 
-bool TestPack(const std::string& path, TProgress& progress, bool quiet) {
+// {"pack":..., "member":..., "problem":...}; a fault of the whole pack has no member.
+void PrintJsonProblem(const std::string& path, const std::string* name, const char* problem) {
+    std::printf("{\"pack\":%s,", JsonString(path).c_str());
+    if (name) std::printf("\"member\":%s,", JsonString(*name).c_str());
+    std::printf("\"problem\":%s}\n", JsonString(problem).c_str());
+}
+
+// {"pack":..., "status":"ok"|"damaged", "members":N, "damaged":N}, or
+// {"pack":..., "status":"unreadable"} for one whose catalogue cannot be read.
+void PrintJsonPack(const std::string& path, const char* status, int members, int damaged) {
+    std::printf("{\"pack\":%s,\"status\":\"%s\"", JsonString(path).c_str(), status);
+    if (members >= 0) std::printf(",\"members\":%d,\"damaged\":%d", members, damaged);
+    std::printf("}\n");
+}
+
+bool TestPack(const std::string& path, TProgress& progress, const TOptions& options) {
+    const bool quiet = options.Quiet;
+    const bool json = options.Json;
     TPackReader reader(progress);
     bool sound = true;
-    if (!reader.Open(path, cmPackAll)) {
+    if (!reader.Open(path, cmPackAll, false)) {
         // A CRC fault still lets the members be checked one by one.
-        if (!reader.CrcFailed() || !reader.OpenUnchecked()) return false;
+        if (!reader.CrcFailed() || !reader.OpenUnchecked()) {
+            if (json) PrintJsonPack(path, "unreadable", -1, 0);
+            return false;
+        }
         sound = false;
+        if (json) PrintJsonProblem(path, nullptr, texts::PackCrcMismatch);
     }
+    int members = 0;
+    int damaged = 0;
     std::int64_t total = 0;
     for (int i = 0; i < reader.MemberCount(); ++i) total += reader.Member(i).Size;
     progress.Start("testing", total);
     for (int i = 0; i < reader.MemberCount(); ++i) {
         const TMemberInfo m = reader.Member(i);
         if (m.Deleted) continue;
+        ++members;
+        const std::string name = DisplayName(m.Name);
+        bool memberSound = true;
         // Bytes outside the data area still read; a change would write over them.
         if (m.Layout == vopack::internal::TLayoutFault::lfOutsideData) {
             sound = false;
             progress.Finish();
             ReportError(texts::MemberOutsideData, path + ": " + DisplayName(m.Name));
+            if (json) PrintJsonProblem(path, &name, texts::MemberOutsideData);
+            memberSound = false;
         }
         const TMemberResult result = reader.Stream(m, true, [](const unsigned char*, int) { return true; });
-        if (result == TMemberResult::mrOk) continue;
-        sound = false;
-        progress.Finish();
-        ReportError(MemberResultText(result), path + ": " + DisplayName(m.Name));
+        if (result != TMemberResult::mrOk) {
+            sound = false;
+            memberSound = false;
+            progress.Finish();
+            ReportError(MemberResultText(result), path + ": " + DisplayName(m.Name));
+            if (json) PrintJsonProblem(path, &name, MemberResultText(result));
+        }
+        if (!memberSound) ++damaged;
     }
     progress.Finish();
-    if (sound && !quiet) std::printf("%s: %s\n", path.c_str(), texts::PackSound);
+    if (json)
+        PrintJsonPack(path, sound ? "ok" : "damaged", members, damaged);
+    else if (sound && !quiet)
+        std::printf("%s: %s\n", path.c_str(), texts::PackSound);
     return sound;
 }
 
@@ -50,7 +87,7 @@ int RunTest(const TOptions& options) {
     TProgress progress(!options.Quiet);
     int damaged = 0;
     for (const std::string& path : options.Arguments)
-        if (!TestPack(path, progress, options.Quiet)) ++damaged;
+        if (!TestPack(path, progress, options)) ++damaged;
     // Several packs end with the count, as the faults above may be many.
     if (options.Arguments.size() > 1 && damaged > 0)
         ReportError(texts::PacksDamaged, std::to_string(damaged) + " of " + std::to_string(options.Arguments.size()));

@@ -9,6 +9,7 @@
 #include "MemberAdding.h"
 #include "NewMembers.h"
 #include "ToolPackWriter.h"
+#include "ToolSummary.h"
 #include "Verbs.h"
 
 namespace vopacktool {
@@ -37,8 +38,10 @@ int RunUpdate(const TOptions& options) {
     std::vector<TNewMember> planned;
     const TNaming naming = NameMembers(files, options.NamesMode, nullptr, planned);
     if (naming == TNaming::nmRefused) return ExitFailure;
-    TProgress progress(!options.Quiet);
+    TProgress progress(!options.Quiet && !options.Verbose);  // -v lines take its place
     TPackWriter writer(progress);
+    TRunReport report(options, "updated");
+    writer.SetReport(report);
     // --existing has nothing to do without a pack: it is reported missing.
     const bool exists = options.Existing || InspectPath(path, true) != TPathKind::pkAbsent;
     if (!(exists ? writer.Edit(path, options.CrcMode, LeastGrowth(planned)) : writer.Create(path, false)))
@@ -51,17 +54,21 @@ int RunUpdate(const TOptions& options) {
             bool later = true;
             if (options.Newer && !LaterThanMember(writer, member, inPack, later)) return ExitFailure;
             if (!later) continue;
-            if (!writer.Delete(inPack)) return ExitFailure;
+            if (!writer.Delete(inPack, true)) return ExitFailure;
         }
         members.push_back(member);
     }
     // Nothing replaced or added: the pack stays as it is, unless compacted.
     const int done = naming == TNaming::nmAllNamed ? ExitOk : ExitFailure;  // --names skip left some out
-    if (members.empty() && !options.Compact) return done;
+    if (members.empty() && !options.Compact) {
+        report.Close();
+        return done;
+    }
     progress.Start("updating", TotalSize(members));
     const bool ok =
         AddMembers(writer, members, options) && (!options.Compact || writer.CompactChanges()) && writer.Finish();
     progress.Finish();
+    if (ok) report.Close();
     return ok ? done : ExitFailure;
 }
 

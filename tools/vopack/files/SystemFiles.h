@@ -31,8 +31,8 @@ bool CloseFile(THandle file);
 
 // What an output's target is. With followLinks a symbolic link is taken as
 // the file it names, whose path goes to Resolved; a link to nothing is
-// tkUnknown, with the system's error.
-enum class TTargetKind { tkAbsent, tkRegular, tkOther, tkUnknown };
+// tkUnknown, with the system's error. Without, a link is tkLink.
+enum class TTargetKind { tkAbsent, tkRegular, tkLink, tkOther, tkUnknown };
 struct TTarget {
     TTargetKind Kind = TTargetKind::tkUnknown;
     TSystemPath Resolved;  // the path to replace (a link's target, else the path itself)

@@ -167,14 +167,26 @@ bool TInputFile::ReadAt(std::int64_t offset, unsigned char* buffer, int count) {
     return true;
 }
 
+bool IsSymbolicLink(const std::string& path) {
+    const TSystemPath system = sys::ToSystemPath(path);
+    return !system.empty() && sys::InspectTarget(system, false).Kind == sys::TTargetKind::tkLink;
+}
+
 // ---- TOutputFile ----------------------------------------------------------
 
 TOutputFile::~TOutputFile() { Discard(); }
 
-bool TOutputFile::Create(const std::string& path, TInputFile& input) { return Prepare(path, &input); }
+bool TOutputFile::Create(const std::string& path, TInputFile& input, TLinkRule links) {
+    FLinks = links;
+    return Prepare(path, &input);
+}
 
 bool TOutputFile::Create(const std::string& path, bool followLinks) {
-    FFollowLinks = followLinks;
+    return Create(path, followLinks ? TLinkRule::lrFollow : TLinkRule::lrRefuse);
+}
+
+bool TOutputFile::Create(const std::string& path, TLinkRule links) {
+    FLinks = links;
     return Prepare(path, nullptr);
 }
 
@@ -182,11 +194,13 @@ bool TOutputFile::Prepare(const std::string& path, TInputFile* input) {
     FPath = path;
     FTargetPath = sys::ToSystemPath(path);
     if (FTargetPath.empty()) {
-        ReportError(texts::CannotCreate, path);
+        ReportError(texts::CannotCreate, path + ": " + texts::NotAFileName);
         return false;
     }
-    const sys::TTarget target = sys::InspectTarget(FTargetPath, FFollowLinks);
-    if (target.Kind == sys::TTargetKind::tkOther) {
+    const sys::TTarget target = sys::InspectTarget(FTargetPath, FLinks == TLinkRule::lrFollow);
+    // A link replaced goes like a file: the rename replaces the link itself.
+    if (target.Kind == sys::TTargetKind::tkOther ||
+        (target.Kind == sys::TTargetKind::tkLink && FLinks != TLinkRule::lrReplace)) {
         ReportError(texts::NotRegularFile, path);
         return false;
     }
@@ -268,7 +282,8 @@ bool TOutputFile::Commit(bool replace, bool durable) {
     // stays open where the system allows (and a pack locked) until the
     // rename is done.
     const sys::TTargetKind now = sys::InspectTarget(FTargetPath, false).Kind;
-    if (now != sys::TTargetKind::tkAbsent && now != sys::TTargetKind::tkRegular) {
+    if (now != sys::TTargetKind::tkAbsent && now != sys::TTargetKind::tkRegular &&
+        (now != sys::TTargetKind::tkLink || FLinks != TLinkRule::lrReplace)) {
         ReportError(texts::NotRegularFile, FPath);
         Discard();
         return false;

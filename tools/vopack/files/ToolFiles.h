@@ -37,8 +37,9 @@ private:
     bool FWas;
 };
 
-// Standard streams made ready: on Windows console output in UTF-8 with
-// terminal escapes, and standard output in binary mode. On POSIX a file
+// Standard streams made ready: on Windows console output in UTF-8 (the
+// console's code page given back at exit and on Ctrl+C), and standard output
+// and standard error in binary mode, "\n" ending lines on both. On POSIX a file
 // size limit (ulimit -f) then fails a write with EFBIG instead of ending the
 // process with SIGXFSZ, so the temporary file is still removed.
 void PrepareStandardStreams();
@@ -61,6 +62,10 @@ enum class TPathKind { pkAbsent, pkRegular, pkFolder, pkOther, pkUnknown };
 // is what it points to, and a link to nothing is still pkOther (something is
 // in the way), never pkAbsent.
 TPathKind InspectPath(const std::string& path, bool followLinks = false);
+// Whether path is a symbolic link (on Windows a file's reparse point),
+// whatever it points to: one in the way of an output exists, and --force
+// replaces the link itself.
+bool IsSymbolicLink(const std::string& path);
 // Creates a folder (its parent must exist); false, reported, on failure.
 bool MakeFolder(const std::string& path);
 // The separator of paths the tool builds.
@@ -141,15 +146,21 @@ private:
 // Anything short of Commit removes it, and so does SIGINT, SIGTERM or SIGHUP
 // (Ctrl+C on Windows) while it exists.
 //
-// The target must be absent or a regular file. A symbolic link to a regular
-// file is written through: the file it points to is replaced and the link
-// stays. Directories, devices, FIFOs and sockets are refused before anything
-// is written.
+// The target must be absent or a regular file. A symbolic link is written
+// through, refused or replaced itself, as TLinkRule says. Directories,
+// devices, FIFOs and sockets are refused before anything is written.
 //
 // The target may be the input itself (compress s s, or a pack being changed):
 // the input is read through its own open file, which must live until Commit
 // has returned; Commit closes it once the target is replaced, and with it the
 // lock OpenToChange took.
+// What an output does with a symbolic link as its target: writes through it
+// (the file it names is replaced and the link stays: a pack being changed),
+// refuses it like a directory (extraction never writes through a link out of
+// its folder), or replaces the link itself by the new file, never writing
+// through it (--force, as gzip -f and zstd -f do).
+enum class TLinkRule { lrFollow, lrRefuse, lrReplace };
+
 class TOutputFile {
 public:
     TOutputFile() = default;
@@ -159,11 +170,11 @@ public:
 
     // False, reported, when the target is refused or no temporary file can
     // be made beside it.
-    bool Create(const std::string& path, TInputFile& input);
+    bool Create(const std::string& path, TInputFile& input, TLinkRule links = TLinkRule::lrFollow);
     // For a target that no input may be: with followLinks false a symbolic
-    // link as target is refused like a directory (extraction never writes
-    // through a link out of its folder).
+    // link as target is refused like a directory.
     bool Create(const std::string& path, bool followLinks);
+    bool Create(const std::string& path, TLinkRule links);
     bool Write(const unsigned char* data, int count);
     // Positioned access to what was written so far (a pack being built is
     // read back for its CRC); false, reported, on failure.
@@ -193,7 +204,7 @@ private:
     unsigned FMode = 0;  // POSIX permission bits the result gets
     std::uint64_t FTime = 0;
     bool FHasTime = false;
-    bool FFollowLinks = true;
+    TLinkRule FLinks = TLinkRule::lrFollow;
     bool Prepare(const std::string& path, TInputFile* input);
 };
 

@@ -193,7 +193,7 @@ TTarget InspectTarget(const TSystemPath& path, bool followLinks) {
     }
     if (S_ISLNK(info.st_mode)) {
         if (!followLinks) {
-            target.Kind = TTargetKind::tkOther;
+            target.Kind = TTargetKind::tkLink;
             return target;
         }
         char* resolved = realpath(path.c_str(), nullptr);
@@ -303,7 +303,7 @@ bool TInputFile::OpenFile(const std::string& path, bool whole) {
     }
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ReportError(texts::CannotOpen, path);
+        ReportSystemError(texts::CannotOpen, path);
         return false;
     }
     if (whole && info.st_size > INT_MAX) {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "SystemFiles.h"
 #include "ToolFiles.h"
@@ -229,8 +230,8 @@ bool WriteFully(THandle file, const unsigned char* data, int count, std::int64_t
 
 bool CloseFile(THandle file) { return CloseHandle(Handle(file)) != 0; }
 
-// Links (reparse points) are never written through: they are tkOther
-// whatever followLinks says.
+// Links (reparse points) are never written through: a file's is tkLink, a
+// folder's tkOther, whatever followLinks says.
 TTarget InspectTarget(const TSystemPath& path, bool /*followLinks*/) {
     TTarget target;
     target.Resolved = path;
@@ -238,7 +239,12 @@ TTarget InspectTarget(const TSystemPath& path, bool /*followLinks*/) {
     switch (InspectFile(path, info)) {
         case TFileKind::fkAbsent: target.Kind = TTargetKind::tkAbsent; break;
         case TFileKind::fkRegular: target.Kind = TTargetKind::tkRegular; break;
-        case TFileKind::fkOther: target.Kind = TTargetKind::tkOther; break;
+        case TFileKind::fkOther:
+            target.Kind = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                                  !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                              ? TTargetKind::tkLink
+                              : TTargetKind::tkOther;
+            break;
         case TFileKind::fkUnknown: target.Kind = TTargetKind::tkUnknown; break;
     }
     target.Device = info.dwVolumeSerialNumber;
@@ -379,12 +385,37 @@ bool TInputFile::OpenFile(const std::string& path, bool whole) {
 
 // ---- The rest ----------------------------------------------------------------
 
+namespace {
+
+// The console's output code page as the run found it, when the run changed
+// it: the console outlives the run, and the programs run in it afterwards
+// would have their text read as UTF-8.
+UINT FoundOutputCodePage = 0;
+
+void RestoreConsole() {
+    if (FoundOutputCodePage != 0) SetConsoleOutputCP(FoundOutputCodePage);
+}
+
+// Installed before any clean-up handler, so it runs after it (the last
+// installed runs first, and the clean-up goes on to the next).
+BOOL WINAPI RestoreConsoleOnInterrupt(DWORD) {
+    RestoreConsole();
+    return FALSE;
+}
+
+}  // namespace
+
 void PrepareStandardStreams() {
-    SetConsoleOutputCP(CP_UTF8);
-    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    DWORD mode = 0;
-    if (GetConsoleMode(error, &mode)) SetConsoleMode(error, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    const UINT found = GetConsoleOutputCP();
+    if (FoundOutputCodePage == 0 && found != 0 && found != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+        FoundOutputCodePage = found;
+        std::atexit(RestoreConsole);
+        SetConsoleCtrlHandler(RestoreConsoleOnInterrupt, TRUE);
+    }
+    // Both in binary mode: "\n" line ends on both, as on every other system
+    // (standard output must be binary for cat and "-" anyway).
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 }
 
 // A missing standard input handle makes reads fail, and no file takes its place.

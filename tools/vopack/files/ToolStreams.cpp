@@ -92,16 +92,24 @@ bool RefusePackOnStandardStream(const std::string& path) {
     return true;
 }
 
-bool TCommandOutput::Create(const std::string& path, TInputFile& input) {
+bool TCommandOutput::Create(const std::string& path, TInputFile& input, bool force) {
     FStandard = IsStandardStream(path);
-    return FStandard || FFile.Create(path, input);
+    FForce = force;
+    if (FStandard) return true;
+    // As gzip and zstd: an existing OUTPUT (a link, even to nothing) is kept
+    // unless forced; a folder or device is no file to replace at all.
+    if (!force && (InspectPath(path) == TPathKind::pkRegular || IsSymbolicLink(path))) {
+        ReportError(texts::PackExists, path);
+        return false;
+    }
+    return FFile.Create(path, input, force ? TLinkRule::lrReplace : TLinkRule::lrFollow);
 }
 
 bool TCommandOutput::Write(const unsigned char* data, int count) {
     return FStandard ? WriteStandardOutput(data, count) : FFile.Write(data, count);
 }
 
-bool TCommandOutput::Commit() { return FStandard ? FlushStandardOutput() : FFile.Commit(); }
+bool TCommandOutput::Commit() { return FStandard ? FlushStandardOutput() : FFile.Commit(FForce); }
 
 int TInputStream::Read(void* buffer, int count) {
     const int n = std::min(count, FFile.Size() - FPosition);

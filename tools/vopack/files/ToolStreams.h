@@ -31,14 +31,16 @@ bool RefusePackOnStandardStream(const std::string& path);
 // already written stays written there, as with any pipe).
 class TCommandOutput {
 public:
-    // False, reported, when the file is refused.
-    bool Create(const std::string& path, TInputFile& input);
+    // False, reported, when the file is refused: one that exists unless
+    // force (which replaces a symbolic link itself, never writing through it).
+    bool Create(const std::string& path, TInputFile& input, bool force);
     bool Write(const unsigned char* data, int count);
     bool Commit();
 
 private:
     TOutputFile FFile;
     bool FStandard = false;
+    bool FForce = false;
 };
 
 class TInputStream : public TStream {

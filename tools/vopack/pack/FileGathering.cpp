@@ -8,6 +8,7 @@
 #include "ToolFiles.h"
 #include "ToolNames.h"
 #include "VopackToolTexts.h"
+#include "WildcardExpansion.h"
 #include "classlib/Cp932Utf8.h"
 
 namespace vopacktool {
@@ -17,6 +18,11 @@ namespace {
 std::string Joined(const std::string& folder, const std::string& name) {
     const bool separated = !folder.empty() && (folder.back() == '/' || (NativeWindowsRules && folder.back() == '\\'));
     return separated ? folder + name : folder + "/" + name;
+}
+
+bool Exists(const std::string& path) {
+    const TPathKind kind = InspectPath(path);
+    return kind != TPathKind::pkAbsent && kind != TPathKind::pkUnknown;
 }
 
 // A regular file, or a symbolic link to one.
@@ -154,8 +160,8 @@ bool IsThePack(const std::string& path, const TPackIdentity& pack) {
 bool NamesFiles(const char* verb, const TOptions& options) {
     if (options.Arguments.size() > 1 || !options.FileList.empty()) return true;
     // As the options' own check words it, -T being the only way round.
-    ReportError(verb, std::string(texts::WrongArguments) + " " + verb);
-    std::fprintf(stderr, "usage: vopack %s PACK FILE...\n", verb);
+    ReportError(verb, std::string(texts::MissingArgument) + " FILE");
+    std::fprintf(stderr, "%s%s PACK FILE...\n", texts::UsagePrefix, verb);
     return false;
 }
 
@@ -169,7 +175,22 @@ bool GatherFiles(const std::vector<std::string>& arguments, const TOptions& opti
         ReportError(texts::NameNeedsOneFile, options.Name);
         return false;
     }
-    for (const std::string& argument : arguments) ok = gatherer.Add(argument, options.Name) && ok;
+    for (const std::string& argument : arguments) {
+        // No shell on Windows expands wildcards; a file of that very name
+        // ("[1].txt") is still taken as it is.
+        if (!NativeWindowsRules || !HasWildcards(argument) || Exists(argument)) {
+            ok = gatherer.Add(argument, options.Name) && ok;
+            continue;
+        }
+        std::vector<std::string> matches;
+        if (!ExpandWildcards(argument, matches)) {
+            ok = false;
+        } else if (!options.Name.empty() && matches.size() > 1) {
+            ReportError(texts::NameNeedsOneFile, options.Name);
+            return false;
+        }
+        for (const std::string& match : matches) ok = gatherer.Add(match, options.Name) && ok;
+    }
     if (!options.FileList.empty()) {
         std::vector<std::string> lines;
         if (!ReadList(options.FileList, lines)) return false;

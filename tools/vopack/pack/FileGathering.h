@@ -1,5 +1,7 @@
 // The files a create, add or update takes: its FILE arguments, each a file
-// or a folder (every regular file beneath it, by path in byte order), and
+// or a folder (every regular file beneath it, by path in byte order; on
+// Windows an argument with wildcards that names no file stands for the files
+// and folders it matches, WildcardExpansion.h), and
 // the lines of a -T list; less those -x leaves out, the pack being written
 // and the tool's temporary files. Each is named by its base name, --name or
 // the list's TAB name; NewMembers turns those into member names.
@@ -25,7 +27,8 @@ bool NamesFiles(const char* verb, const TOptions& options);
 // cannot be read, a list that cannot, --name or a TAB name for a folder or
 // for more than one file); nothing may be written then. Files left out are
 // reported as they are met (a non-regular file beneath a folder, the pack
-// itself, a temporary file), except those -x names. A missing or unreadable
+// itself, a temporary file), except those -x names. A wildcard that matches
+// nothing is refused ("no file matches"). A missing or unreadable
 // FILE argument is kept: adding it reports why it cannot be read.
 bool GatherFiles(const std::vector<std::string>& arguments, const TOptions& options, const std::string& packPath,
                  std::vector<TGatheredFile>& files);

@@ -26,10 +26,12 @@ bool IsDots(const std::string& name) { return name == "." || name == ".."; }
 bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
     names.clear();
     const std::wstring wide = sys::ToSystemPath(folder);
+    // "sub\" and "C:" (the current folder of drive C) take "*" as they are.
+    const bool ended = !wide.empty() && (wide.back() == L'\\' || wide.back() == L'/' || wide.back() == L':');
     WIN32_FIND_DATAW found{};
     const HANDLE search = wide.empty() ? INVALID_HANDLE_VALUE
-                                       : FindFirstFileExW((wide + L"\\*").c_str(), FindExInfoBasic, &found,
-                                                          FindExSearchNameMatch, nullptr, 0);
+                                       : FindFirstFileExW((wide + (ended ? L"*" : L"\\*")).c_str(), FindExInfoBasic,
+                                                          &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) {
         ReportSystemError(texts::CannotList, folder);
         return false;

@@ -29,21 +29,22 @@ bool PlanMembers(const std::vector<std::string>& files, const std::string& nameO
         }
         const std::string utf8 = nameOption.empty() ? BaseName(path) : nameOption;
         TNewMember member{path, {}};
-        const TNameProblem problem = MemberNameFromUtf8(utf8, member.Name);
+        const TNameProblem problem = PortableMemberName(utf8, member.Name);
         if (problem != TNameProblem::npNone) {
-            ReportError(texts::BadMemberName, utf8 + ": " + NameProblemText(problem));
+            ReportError(texts::BadMemberName, DisplayPath(utf8) + ": " + NameProblemText(problem, member.Name));
             ok = false;
             continue;
         }
         const std::string inPack = takenBy ? takenBy(member.Name) : std::string();
         if (!inPack.empty()) {
-            ReportError(texts::NameTaken, utf8 + " (as " + DisplayName(inPack) + ")");
+            ReportError(texts::NameInPack, DisplayPath(utf8) + " (as " + DisplayName(inPack) + ")");
             ok = false;
             continue;
         }
         const auto [at, fresh] = taken.emplace(MemberLookupKey(member.Name), path);
         if (!fresh) {
-            ReportError(texts::NameTaken, utf8 + " (as " + at->second + ")");
+            ReportError(texts::NameClash, DisplayPath(path) + " (as " + DisplayName(member.Name) + ", like " +
+                                              DisplayPath(at->second) + ")");
             ok = false;
             continue;
         }
@@ -57,7 +58,7 @@ namespace {
 // The file in messages: its path, and the name asked for when that is not
 // the path's own base name.
 std::string Shown(const TGatheredFile& file) {
-    return file.Name == BaseName(file.Path) ? file.Path : file.Name + " (for " + file.Path + ")";
+    return DisplayPath(file.Name == BaseName(file.Path) ? file.Path : file.Name + " (for " + file.Path + ")");
 }
 
 }  // namespace
@@ -70,25 +71,32 @@ TNaming NameMembers(const std::vector<TGatheredFile>& files, TNamesMode mode, co
     bool refused = false;
     for (std::size_t i = 0; i < files.size(); ++i) {
         std::string cp932;
-        const TNameProblem problem = MemberNameFromUtf8(files[i].Name, cp932);
-        std::string detail;
+        const TNameProblem problem = PortableMemberName(files[i].Name, cp932);
+        // Strict: "what: file: reason" (or "what: file (as ...)"); skip:
+        // "left out: file: reason" with what as the reason.
+        const char* what = texts::BadMemberName;
+        std::string reason;
         const std::string inPack = problem == TNameProblem::npNone && takenBy ? takenBy(cp932) : std::string();
         if (problem != TNameProblem::npNone) {
-            detail = Shown(files[i]) + ": " + NameProblemText(problem);
+            reason = ": " + NameProblemText(problem, cp932);
         } else if (!inPack.empty()) {
-            detail = Shown(files[i]) + " (as " + DisplayName(inPack) + ")";
+            what = texts::NameInPack;
+            reason = " (as " + DisplayName(inPack) + ")";
         } else {
             const auto [at, fresh] = given.emplace(MemberLookupKey(cp932), i);
             if (fresh) {
                 names[i] = std::move(cp932);
                 continue;
             }
-            detail = Shown(files[i]) + " (as " + files[at->second].Path + ")";
+            // Both files named: the one refused and the one that has the name.
+            what = texts::NameClash;
+            reason = " (as " + DisplayName(cp932) + ", like " + DisplayPath(files[at->second].Path) + ")";
         }
         if (mode == TNamesMode::nmStrict)
-            ReportError(problem != TNameProblem::npNone ? texts::BadMemberName : texts::NameTaken, detail);
+            ReportError(what, Shown(files[i]) + reason);
         else if (mode == TNamesMode::nmSkip)
-            ReportError(texts::NameLeftOut, detail);
+            ReportError(texts::NotPacked,
+                        Shown(files[i]) + (what == texts::BadMemberName ? reason : ": " + std::string(what) + reason));
         refused = true;
     }
     if (refused && mode == TNamesMode::nmStrict) return TNaming::nmRefused;
@@ -99,7 +107,7 @@ TNaming NameMembers(const std::vector<TGatheredFile>& files, TNamesMode mode, co
         if (names[i].empty() && mode == TNamesMode::nmShort) {
             names[i] = ShortMemberName(files[i].Name, taken);
             given.emplace(MemberLookupKey(names[i]), i);
-            std::printf("%s -> %s\n", files[i].Path.c_str(), DisplayName(names[i]).c_str());
+            std::printf("%s -> %s\n", DisplayPath(files[i].Path).c_str(), DisplayName(names[i]).c_str());
         }
         if (!names[i].empty()) members.push_back({files[i].Path, names[i]});
     }

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "ToolNames.h"
 #include "classlib/Cp932Utf8.h"
 
 namespace vopacktool {
@@ -36,7 +37,8 @@ std::vector<std::string> Cp932Characters(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         const std::size_t n = Utf8Length(utf8, i);
         std::string cp932;
-        if (n == 0 || !Utf8ToCp932(utf8.substr(i, n), cp932) || cp932.empty() || cp932.find('\0') != std::string::npos)
+        if (n == 0 || !Utf8ToCp932(utf8.substr(i, n), cp932) || cp932.empty() ||
+            cp932.find('\0') != std::string::npos || !IsPortableCharacter(cp932))
             cp932.assign(1, '_');
         characters.push_back(std::move(cp932));
         i += n == 0 ? 1 : n;
@@ -66,8 +68,13 @@ std::string ShortMemberName(std::string_view utf8, const TNameTaken& taken) {
         characters.insert(characters.begin() + static_cast<std::ptrdiff_t>(dot), "_");
         ++dot;
     }
-    const std::string base = Joined(characters, first, dot, MaxBase);
-    const std::string ext = dot + 1 < characters.size() ? Joined(characters, dot + 1, characters.size(), MaxExt) : "";
+    std::string base = Joined(characters, first, dot, MaxBase);
+    std::string ext = dot + 1 < characters.size() ? Joined(characters, dot + 1, characters.size(), MaxExt) : "";
+    // Windows drops a trailing space, and a device name (CON, NUL.txt, ...)
+    // is no file there.
+    std::string& last = ext.empty() ? base : ext;
+    if (last.back() == ' ') last.back() = '_';
+    if (PortableNameProblem(base) == TNameProblem::npDeviceName) base += '_';
     const std::string dotExt = ext.empty() ? std::string() : "." + ext;
     if (!taken(base + dotExt)) return base + dotExt;
     for (unsigned n = 1;; ++n) {

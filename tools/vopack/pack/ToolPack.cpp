@@ -50,8 +50,20 @@ const char* PackRefusalText(TVoPackResult result) {
         case TVoPackResult::prCrcMismatch:
         case TVoPackResult::prCrcMissing: return texts::PackCrcMismatch;
         case TVoPackResult::prNoMemory: return texts::NoMemory;
+        case TVoPackResult::prCannotOpen: return texts::CannotOpen;  // the tool opens its files itself
         default: return texts::DamagedPack;
     }
+}
+
+void ReportMemberResult(TMemberResult result, const std::string& pack, const std::string& cp932Name) {
+    const std::string detail = pack + ": " + DisplayName(cp932Name);
+    ReportError(MemberResultText(result),
+                result == TMemberResult::mrCrcMismatch ? detail + " " + texts::CrcWayOn : detail);
+}
+
+void ReportPackRefusal(TVoPackResult result, const std::string& path) {
+    const bool crc = result == TVoPackResult::prCrcMismatch || result == TVoPackResult::prCrcMissing;
+    ReportError(PackRefusalText(result), crc ? path + " " + texts::CrcWayOn : path);
 }
 
 std::string IsoTime(std::uint64_t fileTime) {
@@ -78,7 +90,7 @@ TPackReader::TPackReader(TProgress& progress) : FProgress(progress) {}
 
 TPackReader::~TPackReader() = default;
 
-bool TPackReader::Open(const std::string& path, TCrcMode mode) {
+bool TPackReader::Open(const std::string& path, TCrcMode mode, bool wayOn) {
     FPath = path;
     if (!FFile.Open(path)) return false;
     FStream = std::make_unique<TInputStream>(FFile);
@@ -92,7 +104,10 @@ bool TPackReader::Open(const std::string& path, TCrcMode mode) {
         FPack->EndPack();
         FCrcFailed = true;
     }
-    ReportError(PackRefusalText(refusal), path);
+    if (wayOn)
+        ReportPackRefusal(refusal, path);
+    else
+        ReportError(PackRefusalText(refusal), path);
     return false;
 }
 

@@ -49,9 +49,14 @@ enum class TMemberResult {
 };
 
 const char* MemberResultText(TMemberResult result);
+// Reports a member that did not read soundly as "what: pack: name", a CRC
+// mismatch with the way on (for commands that take --crc-mode).
+void ReportMemberResult(TMemberResult result, const std::string& pack, const std::string& cp932Name);
 // Why a pack was not opened, from the result the pack left: not a pack at
 // all, damaged, or only its CRC wrong.
 const char* PackRefusalText(TVoPackResult result);
+// Reports why a pack was not opened; a CRC failure with the way on.
+void ReportPackRefusal(TVoPackResult result, const std::string& path);
 
 class TPackReader {
 public:
@@ -62,8 +67,9 @@ public:
 
     // Opens and loads the pack; under cmPackAll a version-3 pack's CRC is
     // checked first (cmEachFile checks each member as it is streamed instead).
-    // False, reported: cannot open, not a pack, damaged, CRC mismatch.
-    bool Open(const std::string& path, TCrcMode mode);
+    // False, reported: cannot open, not a pack, damaged, CRC mismatch (with
+    // the way on unless wayOn is false: test goes on by itself).
+    bool Open(const std::string& path, TCrcMode mode, bool wayOn = true);
     // Whether Open failed only on the pack CRC (the pack loads without it).
     bool CrcFailed() const { return FCrcFailed; }
     // Opens without any check (after a CRC failure, for test).

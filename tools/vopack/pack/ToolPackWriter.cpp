@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "ToolNames.h"
 #include "ToolPack.h"
 #include "VopackToolTexts.h"
 #include "classlib/Forms.h"
@@ -75,15 +76,15 @@ bool TPackWriter::Create(const std::string& path, bool force) {
     FPath = path;
     FCreated = true;
     FReplace = force;
-    // A link to a file counts as that file: replaced (through the link) only
-    // with force. A link to nothing is refused by the output file.
-    if (InspectPath(path, true) == TPathKind::pkRegular) {
-        if (!force) {
-            ReportError(texts::PackExists, path);
-            return false;
-        }
-        if (!FOld.OpenToChange(path, false) || !FFile.Create(path, FOld)) return false;
-    } else if (!FFile.Create(path, true)) {
+    // A pack or a link (to a pack or to nothing) in the way is replaced only
+    // with force, and then a link goes itself, never written through.
+    if (!force && (InspectPath(path, true) == TPathKind::pkRegular || IsSymbolicLink(path))) {
+        ReportError(texts::PackExists, path);
+        return false;
+    }
+    if (force && InspectPath(path) == TPathKind::pkRegular) {
+        if (!FOld.OpenToChange(path, false) || !FFile.Create(path, FOld, TLinkRule::lrReplace)) return false;
+    } else if (!FFile.Create(path, force ? TLinkRule::lrReplace : TLinkRule::lrFollow)) {
         return false;
     }
     FStream = std::make_unique<TOutputStream>(FFile, 0);
@@ -113,7 +114,7 @@ bool TPackWriter::Edit(const std::string& path, TCrcMode mode, const TLeastGrowt
     if (FPack->EditPackStream(FStream.get())) return true;
     const TVoPackResult result = FPack->LastResult();
     FPack.reset();
-    ReportError(PackRefusalText(result), path);
+    ReportPackRefusal(result, path);
     return false;
 }
 
@@ -124,10 +125,12 @@ bool TPackWriter::Compact(const std::string& path, TCrcMode mode) {
     FSource = std::make_unique<TVoPack>(nullptr);
     FSource->SetCrcMode(mode);
     if (!FSource->LoadPackStream(FSourceStream.get())) {
-        ReportError(PackRefusalText(FSource->LastResult()), path);
+        ReportPackRefusal(FSource->LastResult(), path);
         return false;
     }
-    return StartNew(FFile) && CopyLive();
+    if (!StartNew(FFile) || !CopyLive()) return false;
+    ToldLive();
+    return true;
 }
 
 bool TPackWriter::CompactChanges() {
@@ -137,7 +140,7 @@ bool TPackWriter::CompactChanges() {
     FSource = std::make_unique<TVoPack>(nullptr);
     FSource->SetCrcMode(cmNon);
     if (!FSource->LoadPackStream(FStream.get())) {
-        ReportError(PackRefusalText(FSource->LastResult()), FPath);
+        ReportPackRefusal(FSource->LastResult(), FPath);
         return false;
     }
     FTarget = &FCompactFile;
@@ -211,7 +214,10 @@ bool TPackWriter::AddFile(const TNewMember& member, bool compress) {
         FPack->AddFileStream(member.Name.c_str(), &source, input.Size(), FileTimeOf(input.Time()), compress);
     FDone += input.Size();
     FProgress.Set(FDone);
-    return added || Failed(member.Path);
+    if (!added) return Failed(member.Path);
+    TVoFileTable3 entry{};
+    ToldAdded(member.Name, input.Size(), LastEntry(entry) ? entry.StoredSize : input.Size());
+    return true;
 }
 
 bool TPackWriter::AddPrepared(const TNewMember& member, const TPreparedMember& prepared) {
@@ -229,17 +235,56 @@ bool TPackWriter::AddPrepared(const TNewMember& member, const TPreparedMember& p
     const bool added = FPack->AddStored(member.Name.c_str(), info, stored);
     FDone += prepared.Size;
     FProgress.Set(FDone);
-    return added || Failed(member.Path);
+    if (!added) return Failed(member.Path);
+    ToldAdded(member.Name, info.Size, info.StoredSize);
+    return true;
 }
 
-bool TPackWriter::Delete(const std::string& name) { return FPack->DelFile(name.c_str()) || Failed(FPath); }
+bool TPackWriter::Delete(const std::string& name, bool forReplacement) {
+    TVoFileTable3 entry{};
+    const int index = FPack->CheckFileName(name.c_str());
+    const bool known = index >= 0 && FPack->GetFileEntry(index, &entry);
+    if (!FPack->DelFile(name.c_str())) return Failed(FPath);
+    if (forReplacement)
+        FReplacing.push_back(name);
+    else
+        Told("deleting", name, known ? entry.Size : 0, known ? entry.StoredSize : 0);
+    return true;
+}
 
 bool TPackWriter::CopyFrom(TVoPack& source, const std::string& sourceName, const std::string& name) {
-    return FPack->AddPack(name.c_str(), &source, sourceName.c_str()) || Failed(FPath);
+    if (!FPack->AddPack(name.c_str(), &source, sourceName.c_str())) return Failed(FPath);
+    TVoFileTable3 entry{};
+    const bool known = LastEntry(entry);
+    Told("copying", name, known ? entry.Size : 0, known ? entry.StoredSize : 0);
+    return true;
 }
 
 bool TPackWriter::Rename(const std::string& oldName, const std::string& newName) {
-    return FPack->RenameFile(oldName.c_str(), newName.c_str()) || Failed(FPath);
+    if (!FPack->RenameFile(oldName.c_str(), newName.c_str())) return Failed(FPath);
+    if (FReport) FReport->Member("renaming", DisplayName(oldName) + " -> " + DisplayName(newName), -1, -1);
+    return true;
+}
+
+void TPackWriter::Told(const char* action, const std::string& name, std::int64_t size, std::int64_t stored) {
+    if (FReport) FReport->Member(action, DisplayName(name), size, stored);
+}
+
+void TPackWriter::ToldAdded(const std::string& name, std::int64_t size, std::int64_t stored) {
+    const auto replaced = std::find_if(FReplacing.begin(), FReplacing.end(),
+                                       [&](const std::string& old) { return SameMemberName(old, name); });
+    const bool replacing = replaced != FReplacing.end();
+    if (replacing) FReplacing.erase(replaced);
+    Told(replacing ? "replacing" : "adding", name, size, stored);
+}
+
+// The members a compaction kept, each told as copied.
+void TPackWriter::ToldLive() {
+    if (!FReport) return;
+    for (int i = 0; i < FPack->GetFileNum(); ++i) {
+        TVoFileTable3 entry{};
+        if (FPack->GetFileEntry(i, &entry)) Told("copying", NameAt(i), entry.Size, entry.StoredSize);
+    }
 }
 
 bool TPackWriter::Finish() {
@@ -281,7 +326,7 @@ bool TPackWriter::Failed(const std::string& detail) {
         case TVoPackResult::prNoMemory: ReportError(texts::NoMemory, detail); break;
         case TVoPackResult::prNameRefused: ReportError(texts::NameTaken, detail); break;
         case TVoPackResult::prNotFound: ReportError(texts::NoSuchMember, detail); break;
-        case TVoPackResult::prCrcMismatch: ReportError(texts::MemberCrcMismatch, detail); break;
+        case TVoPackResult::prCrcMismatch: ReportError(texts::MemberCrcMismatch, detail + " " + texts::CrcWayOn); break;
         case TVoPackResult::prMembersOutsideData: ReportError(texts::PackMembersOutside, FPath); break;
         default: ReportError(texts::PackRefused, detail + " (" + VoPackResultName(result) + ")"); break;
     }

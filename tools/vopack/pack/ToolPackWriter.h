@@ -15,6 +15,7 @@
 #include "ToolFiles.h"
 #include "ToolProgress.h"
 #include "ToolStreams.h"
+#include "ToolSummary.h"
 #include "classlib/Forms.h"
 #include "vopack/Vopack.h"
 
@@ -56,8 +57,8 @@ public:
     TPackWriter& operator=(const TPackWriter&) = delete;
 
     // A new, empty pack that will replace path (an existing file, or a link
-    // to one, only with force; then as Edit locks and checks it). False,
-    // reported.
+    // to one, only with force; then a file is locked as Edit locks it, and a
+    // link is replaced itself, never written through). False, reported.
     bool Create(const std::string& path, bool force);
     // The pack at path, opened for changes (its CRC checked under cmPackAll):
     // locked against other runs changing it until this writer is done, and
@@ -71,11 +72,16 @@ public:
     // member write. Finish then replaces the old pack. False, reported.
     bool Compact(const std::string& path, TCrcMode mode);
 
+    // Each member added, replaced, deleted, copied or renamed is told to
+    // report from now on (its -v line and the totals).
+    void SetReport(TRunReport& report) { FReport = &report; }
+
     // The changes, each as TVoPack makes it; false, reported, with the
-    // target still untouched.
+    // target still untouched. forReplacement: the member is deleted to be
+    // added again, told as "replacing" when it is.
     bool AddFile(const TNewMember& member, bool compress);
     bool AddPrepared(const TNewMember& member, const TPreparedMember& prepared);
-    bool Delete(const std::string& name);
+    bool Delete(const std::string& name, bool forReplacement = false);
     bool CopyFrom(TVoPack& source, const std::string& sourceName, const std::string& name);
     bool Rename(const std::string& oldName, const std::string& newName);
     // The pack as changed so far closed, and rebuilt of its live members
@@ -106,7 +112,12 @@ private:
     bool StartNew(TOutputFile& file);
     bool CopyLive();
     bool Closed();
+    void Told(const char* action, const std::string& name, std::int64_t size, std::int64_t stored);
+    void ToldAdded(const std::string& name, std::int64_t size, std::int64_t stored);
+    void ToldLive();
     TProgress& FProgress;
+    TRunReport* FReport = nullptr;
+    std::vector<std::string> FReplacing;  // members deleted to be added again
     std::string FPath;
     // The unit's boxes are collected, not shown: the tool says what went
     // wrong itself. Declared before the pack, so that it outlives it.

@@ -4,6 +4,7 @@ make_fixture
 printf evil >four.bin
 makepack crc.pak --bad-pack-crc "$(hex ok.txt),four.bin,-,0,badcrc" \
   "$(hex z.txt),text.ost,$(($(size "src/$JNAME") - 1)),1" "$(hex no.crc),four.bin,-,0,nocrc"
+# Only the pack CRC stops nothing from being listed: a warning, exit status 1.
 expect_exit 1 vopack list crc.pak
 vopack list --crc-mode none crc.pak
 # A member without a CRC is not reported.

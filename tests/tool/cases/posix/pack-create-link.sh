@@ -1,7 +1,7 @@
-# A link to an existing file counts as that file: create replaces it only
-# with --force, and then through the link, which stays (as OUTPUT of compress
-# is written). A link to nothing is refused: creating through it would make a
-# file wherever the link says, which nobody asked for.
+# A link in the way of a new pack (to a file or to nothing) exists: create
+# replaces it only with --force, and then the link itself goes, never written
+# through: the file it names stays as it was, and a link to nothing makes no
+# file wherever it points.
 old_pack
 printf notes >notes.txt
 ln -s old.pak link.pak
@@ -14,9 +14,12 @@ done
 unchanged
 expect_content notes.txt notes
 vopack create -q dangling.pak small.txt 2>err.txt && die "create through a link to nothing"
-grep -q "cannot create: dangling.pak" err.txt || die "no clear message: $(cat err.txt)"
+grep -q "exists (--force replaces it): dangling.pak" err.txt || die "no clear message: $(cat err.txt)"
 [[ -L dangling.pak && ! -e missing.pak ]] || die "the link to nothing was followed or replaced"
-vopack create -q --force link.pak big.txt || die "create --force through a link failed"
-[[ -L link.pak ]] || die "the link was replaced"
-vopack list -q old.pak | grep -q big.txt || die "old.pak does not hold the new pack"
+vopack create -q --force link.pak big.txt || die "create --force over a link failed"
+[[ ! -L link.pak ]] || die "the link stayed"
+vopack list -q link.pak | grep -q big.txt || die "link.pak does not hold the new pack"
+unchanged
+vopack create -q --force dangling.pak small.txt || die "create --force over a link to nothing failed"
+[[ ! -L dangling.pak && ! -e missing.pak ]] || die "the link to nothing was followed or kept"
 no_temps

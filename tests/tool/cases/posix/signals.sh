@@ -5,7 +5,7 @@ for signal in INT TERM HUP; do
   printf 'old output' >out
   before=$(ls -A)
   # Asynchronous commands of a script start with SIGINT ignored.
-  env --default-signal=INT,TERM,HUP vopack compress big out 2>/dev/null &
+  env --default-signal=INT,TERM,HUP vopack compress --force big out 2>/dev/null &
   pid=$!
   for _ in $(seq 2000); do
     [[ $(ls -A) != "$before" ]] && break

@@ -6,7 +6,7 @@ for length in 244 255; do
   vopack decompress digits.ost "$name" 9
   expect_same digits.txt "$name"
   # Replacing a file of that name, which is also the input.
-  vopack compress "$name" "$name"
+  vopack compress --force "$name" "$name"
   expect_same digits.ost "$name"
   rm "$name"
 done

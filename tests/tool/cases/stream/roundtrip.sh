@@ -1,12 +1,12 @@
 # compress then decompress gives back the input: text, the tool's own binary,
-# an empty file; an older OUTPUT is replaced on success.
+# an empty file; an older OUTPUT is replaced on success (--force).
 repeat 2000 $'a pack holds members; each member is a stream of tokens.\n' >text.txt
 cp "$VOPACK_EXE" binary.bin
 : >empty.bin
 printf 'an older output, replaced on success' >text.txt.out
 for name in text.txt binary.bin empty.bin; do
   vopack compress "$name" "$name.ost"
-  vopack decompress "$name.ost" "$name.out" "$(size "$name")"
+  vopack decompress --force "$name.ost" "$name.out" "$(size "$name")"
   expect_same "$name" "$name.out"
 done
 # Large enough for two threads: the same stream on one, two and all cores.

@@ -1,0 +1,446 @@
+#include "PackObject.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <unordered_map>
+
+#include "LibraryCall.h"
+#include "ModuleError.h"
+#include "ToolNames.h"
+#include "ViewStream.h"
+#include "vopack/internal/pack/PackLayout.h"
+
+namespace vopackpy {
+
+namespace {
+
+using vopack::internal::TLayoutFault;
+
+constexpr std::uint64_t FileTimeSecond = 10'000'000;
+constexpr std::int64_t UnixEpochSeconds = 11'644'473'600;  // from 1601 to 1970
+
+plat::FILETIME ToFileTime(std::uint64_t value) {
+    return {static_cast<plat::DWORD>(value & 0xFFFFFFFFu), static_cast<plat::DWORD>(value >> 32)};
+}
+
+std::uint64_t FromFileTime(const plat::FILETIME& time) {
+    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+std::uint64_t FileTimeOf(const struct stat& info) {
+    const std::int64_t seconds = static_cast<std::int64_t>(info.st_mtim.tv_sec) + UnixEpochSeconds;
+    if (seconds < 0) return 0;
+    return static_cast<std::uint64_t>(seconds) * FileTimeSecond +
+           static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 100;
+}
+
+timespec TimespecOf(std::uint64_t fileTime) {
+    timespec time{};
+    time.tv_sec = static_cast<time_t>(static_cast<std::int64_t>(fileTime / FileTimeSecond) - UnixEpochSeconds);
+    time.tv_nsec = static_cast<long>((fileTime % FileTimeSecond) * 100);
+    return time;
+}
+
+const char* LayoutResult(TLayoutFault fault) {
+    switch (fault) {
+        case TLayoutFault::lfPlainSizes: return VoPackResultName(TVoPackResult::prBadMember);
+        case TLayoutFault::lfOverlap: return "prSharedBytes";
+        case TLayoutFault::lfOutsideData: return VoPackResultName(TVoPackResult::prMembersOutsideData);
+        case TLayoutFault::lfNone: break;
+    }
+    return "";
+}
+
+const char* LayoutText(TLayoutFault fault) {
+    switch (fault) {
+        case TLayoutFault::lfPlainSizes: return "damaged member: stored plain, but its stored size is not its size";
+        case TLayoutFault::lfOverlap: return "damaged member: its stored bytes are another member's too";
+        case TLayoutFault::lfOutsideData: return "its stored bytes lie outside the data area";
+        case TLayoutFault::lfNone: break;
+    }
+    return "";
+}
+
+// Bytes of a member for one that reads fine but whose place in the pack
+// makes it unfit to hand out (a stream shared by several entries).
+bool UnfitToRead(TLayoutFault fault) { return fault == TLayoutFault::lfPlainSizes || fault == TLayoutFault::lfOverlap; }
+
+}  // namespace
+
+TPackObject::TPackObject(const std::string& path, TOpenMode mode, TCrcMode check) : FPath(path), FCheck(check) {
+    TLibraryCall call;
+    try {
+        FPack = std::make_unique<TVoPack>(nullptr);
+        FPack->SetCrcMode(check);
+        bool loaded = false;
+        if (mode == TOpenMode::omRead) {
+            FFd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (FFd < 0) Fail(TVoPackResult::prCannotOpen, path, "cannot open", errno);
+            struct stat info {};
+            if (fstat(FFd, &info) != 0) Fail(TVoPackResult::prCannotOpen, path, "cannot open", errno);
+            if (S_ISDIR(info.st_mode)) Fail(TVoPackResult::prCannotOpen, path, "cannot open", EISDIR);
+            if (!S_ISREG(info.st_mode)) Fail(TVoPackResult::prCannotOpen, path, "not a regular file");
+            FFileStream = std::make_unique<TFdStream>(FFd);
+            loaded = FPack->LoadPackStream(FFileStream.get());
+        } else {
+            FReplacement = std::make_unique<TReplacementFile>();
+            FReplacement->Create(path);
+            if (mode == TOpenMode::omExclusive && FReplacement->TargetExists()) Fail("prExists", path, "exists");
+            FExclusive = mode == TOpenMode::omExclusive;
+            FFd = FReplacement->Fd();
+            FFileStream = std::make_unique<TFdStream>(FFd);
+            FPack->SetReadOnly(false);
+            if (mode == TOpenMode::omAppend && FReplacement->TargetExists()) {
+                FReplacement->CopyTarget();
+                loaded = FPack->EditPackStream(FFileStream.get());
+            } else {
+                loaded = FPack->NewPackStream(FFileStream.get());
+            }
+        }
+        if (!loaded) FailLast(path, call.BoxText());
+    } catch (...) {
+        FPack.reset();
+        if (!FReplacement && FFd >= 0) close(FFd);
+        FReplacement.reset();
+        throw;
+    }
+}
+
+TPackObject::TPackObject(std::string bytes, TCrcMode check) : FBytes(std::move(bytes)), FCheck(check) {
+    TLibraryCall call;
+    FPack = std::make_unique<TVoPack>(nullptr);
+    FPack->SetCrcMode(check);
+    FMemoryStream = std::make_unique<TViewStream>(FBytes);
+    if (!FPack->LoadPackStream(FMemoryStream.get())) {
+        const std::string boxes = call.BoxText();
+        const TVoPackResult result = FPack->LastResult();
+        FPack.reset();
+        Fail(result, "<bytes>", boxes.empty() ? ResultText(result) : boxes);
+    }
+}
+
+TPackObject::~TPackObject() {
+    try {
+        Close(false);
+    } catch (...) {  // NOLINT(bugprone-empty-catch): dropping changes raises nothing worth a crash
+    }
+}
+
+void TPackObject::FailLast(const std::string& subject, const std::string& boxes) {
+    const TVoPackResult result = FPack ? FPack->LastResult() : TVoPackResult::prNoPack;
+    int errnum = 0;
+    if ((result == TVoPackResult::prShortRead || result == TVoPackResult::prShortWrite) && FFileStream)
+        errnum = FFileStream->LastErrno();
+    Fail(result, subject, boxes.empty() ? ResultText(result) : boxes, errnum);
+}
+
+void TPackObject::NeedOpen() const {
+    if (!FPack) Fail(TVoPackResult::prNoPack, FPath, "the pack is closed");
+}
+
+void TPackObject::NeedWritable() const {
+    NeedOpen();
+    if (!Writable()) Fail(TVoPackResult::prReadOnly, FPath, ResultText(TVoPackResult::prReadOnly));
+}
+
+TEntry TPackObject::EntryAt(int index) {
+    const TVoFileTable3& e = FPack->Catalogue()[index];
+    char name[VoMaxNameLength + 1] = {};
+    FPack->GetFileName(index, name);
+    return {index, name, e.Size, e.StoredSize, e.IsComp != 0, e.IsCrc == 1, e.Crc, FromFileTime(e.FileTime)};
+}
+
+std::vector<TEntry> TPackObject::Entries() {
+    TLibraryCall call;
+    NeedOpen();
+    std::vector<TEntry> entries;
+    const int count = FPack->GetFileNum();
+    entries.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) entries.push_back(EntryAt(i));
+    return entries;
+}
+
+TEntry TPackObject::Entry(int index) {
+    TLibraryCall call;
+    NeedOpen();
+    if (index < 0 || index >= FPack->GetFileNum()) Fail(TVoPackResult::prNotFound, FPath, "no such entry");
+    return EntryAt(index);
+}
+
+const std::vector<TLayoutFault>& TPackObject::Faults() {
+    if (!FFaultsKnown) {
+        FFaults = vopack::internal::FindLayoutFaults(FPack->Header(), FPack->Catalogue(), FPack->GetFileNum());
+        FFaultsKnown = true;
+    }
+    return FFaults;
+}
+
+int TPackObject::Find(const std::string& name) {
+    TLibraryCall call;
+    NeedOpen();
+    if (name.empty() || name.find('\0') != std::string::npos) return -1;
+    return FPack->CheckFileName(name.c_str());
+}
+
+namespace {
+
+// The whole contents of the entry at index; the pack's own checks apply.
+std::string ReadEntry(TVoPack& pack, int index, TFdStream* packStream, const std::string& subject,
+                      const TLibraryCall& call) {
+    VoFILE* handle = pack.VofopenCompAt(index, true);
+    if (!handle) {
+        const TVoPackResult result = pack.LastResult();
+        const std::string boxes = call.BoxText();
+        const int errnum = result == TVoPackResult::prShortRead && packStream ? packStream->LastErrno() : 0;
+        Fail(result, subject, boxes.empty() ? ResultText(result) : boxes, errnum);
+    }
+    std::string contents(static_cast<std::size_t>(pack.Vofsize(handle)), '\0');
+    const std::uint32_t got = contents.empty() ? 0 : pack.Vofread(contents.data(), 1, contents.size(), handle);
+    pack.Vofclose(handle);
+    if (got != contents.size())
+        Fail(TVoPackResult::prShortRead, subject, ResultText(TVoPackResult::prShortRead),
+             packStream ? packStream->LastErrno() : 0);
+    return contents;
+}
+
+}  // namespace
+
+std::string TPackObject::Read(int index) {
+    TLibraryCall call;
+    NeedOpen();
+    if (index < 0 || index >= FPack->GetFileNum()) Fail(TVoPackResult::prNotFound, FPath, "no such entry");
+    char name[VoMaxNameLength + 1] = {};
+    FPack->GetFileName(index, name);
+    const std::string subject =
+        FPath.empty() ? vopacktool::DisplayName(name) : FPath + ": " + vopacktool::DisplayName(name);
+    const TLayoutFault fault = Faults()[static_cast<std::size_t>(index)];
+    if (UnfitToRead(fault)) Fail(LayoutResult(fault), subject, LayoutText(fault));
+    return ReadEntry(*FPack, index, FFileStream.get(), subject, call);
+}
+
+std::vector<TProblem> TPackObject::Test() {
+    TLibraryCall call;
+    NeedOpen();
+    std::vector<TProblem> problems;
+    if (!Writable()) {
+        // A second reader over the same bytes, which checks the pack CRC
+        // whatever this one was opened with.
+        TVoPack checker(nullptr);
+        checker.SetCrcMode(cmPackAll);
+        std::unique_ptr<TStream> stream;
+        if (FFileStream)
+            stream = std::make_unique<TFdStream>(FFd);
+        else
+            stream = std::make_unique<TViewStream>(FBytes);
+        if (!checker.LoadPackStream(stream.get())) {
+            const std::string boxes = call.BoxText();
+            problems.push_back(
+                {"", VoPackResultName(checker.LastResult()), boxes.empty() ? ResultText(checker.LastResult()) : boxes});
+        }
+        call.ClearBoxes();
+    }
+    const TCrcMode was = FPack->CrcMode();
+    FPack->SetCrcMode(cmEachFile);
+    const int count = FPack->GetFileNum();
+    const auto& faults = Faults();
+    for (int i = 0; i < count; ++i) {
+        char name[VoMaxNameLength + 1] = {};
+        FPack->GetFileName(i, name);
+        if (name[0] == '\0') continue;
+        const TLayoutFault fault = faults[static_cast<std::size_t>(i)];
+        if (fault != TLayoutFault::lfNone) problems.push_back({name, LayoutResult(fault), LayoutText(fault)});
+        if (UnfitToRead(fault)) continue;
+        try {
+            ReadEntry(*FPack, i, FFileStream.get(), "", call);
+        } catch (const TModuleError& e) {
+            problems.push_back({name, e.Result(), e.what()});
+        }
+        call.ClearBoxes();
+    }
+    FPack->SetCrcMode(was);
+    return problems;
+}
+
+void TPackObject::CheckNewName(const std::string& name, int except) {
+    using vopacktool::TNameProblem;
+    TNameProblem problem = vopacktool::StoredNameProblem(name);
+    if (problem == TNameProblem::npNone && name.find('\0') != std::string::npos) problem = TNameProblem::npControl;
+    if (problem == TNameProblem::npNone) problem = vopacktool::PortableNameProblem(name);
+    if (problem != TNameProblem::npNone)
+        Fail(TVoPackResult::prNameRefused, vopacktool::DisplayName(name), vopacktool::NameProblemText(problem, name));
+    const int taken = FPack->CheckFileName(name.c_str());
+    if (taken >= 0 && taken != except) {
+        char other[VoMaxNameLength + 1] = {};
+        FPack->GetFileName(taken, other);
+        Fail(TVoPackResult::prNameRefused, vopacktool::DisplayName(name),
+             "the pack has a member of that name: " + vopacktool::DisplayName(other));
+    }
+}
+
+void TPackObject::AddFile(const std::string& name, const std::string& path, bool compress) {
+    TLibraryCall call;
+    NeedWritable();
+    FFaultsKnown = false;
+    CheckNewName(name, -1);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Fail(TVoPackResult::prSourceOpen, path, "cannot open", errno);
+    struct stat info {};
+    const int statResult = fstat(fd, &info);
+    const int statErrno = errno;
+    if (statResult != 0 || !S_ISREG(info.st_mode) || info.st_size > INT_MAX) {
+        close(fd);
+        if (statResult != 0) Fail(TVoPackResult::prSourceOpen, path, "cannot open", statErrno);
+        if (S_ISDIR(info.st_mode)) Fail(TVoPackResult::prSourceOpen, path, "cannot open", EISDIR);
+        if (!S_ISREG(info.st_mode)) Fail(TVoPackResult::prSourceOpen, path, "not a regular file");
+        Fail(TVoPackResult::prTooLarge, path, "2 GiB or larger");
+    }
+    TFdStream source(fd);
+    const bool added = FPack->AddFileStream(name.c_str(), &source, static_cast<int>(info.st_size),
+                                            ToFileTime(FileTimeOf(info)), compress);
+    close(fd);
+    if (added) return;
+    const TVoPackResult result = FPack->LastResult();
+    if (result == TVoPackResult::prShortRead) Fail(result, path, "cannot read all of it", source.LastErrno());
+    FailLast(FPath, call.BoxText());
+}
+
+void TPackObject::AddBytes(const std::string& name, std::string_view data, std::uint64_t time, bool compress) {
+    TLibraryCall call;
+    NeedWritable();
+    FFaultsKnown = false;
+    CheckNewName(name, -1);
+    if (data.size() > static_cast<std::size_t>(INT_MAX))
+        Fail(TVoPackResult::prTooLarge, vopacktool::DisplayName(name), "2 GiB or larger");
+    TViewStream source(data);
+    if (!FPack->AddFileStream(name.c_str(), &source, static_cast<int>(data.size()), ToFileTime(time), compress))
+        FailLast(FPath, call.BoxText());
+}
+
+void TPackObject::Delete(const std::string& name) {
+    TLibraryCall call;
+    NeedWritable();
+    FFaultsKnown = false;
+    // The empty name finds a deleted entry; no member is named so.
+    if (name.empty() || name.find('\0') != std::string::npos)
+        Fail(TVoPackResult::prNotFound, FPath, ResultText(TVoPackResult::prNotFound));
+    if (!FPack->DelFile(name.c_str())) FailLast(FPath + ": " + vopacktool::DisplayName(name), call.BoxText());
+}
+
+void TPackObject::Rename(const std::string& oldName, const std::string& newName) {
+    TLibraryCall call;
+    NeedWritable();
+    FFaultsKnown = false;
+    const int index =
+        oldName.empty() || oldName.find('\0') != std::string::npos ? -1 : FPack->CheckFileName(oldName.c_str());
+    if (index < 0)
+        Fail(TVoPackResult::prNotFound, FPath + ": " + vopacktool::DisplayName(oldName),
+             ResultText(TVoPackResult::prNotFound));
+    CheckNewName(newName, index);
+    if (!FPack->RenameFile(oldName.c_str(), newName.c_str())) FailLast(FPath, call.BoxText());
+}
+
+void TPackObject::Close(bool commit) {
+    if (!FPack) return;
+    TLibraryCall call;
+    if (!Writable() || !commit) {
+        FPack.reset();
+        FFileStream.reset();
+        FMemoryStream.reset();
+        if (FReplacement)
+            FReplacement->Discard();
+        else if (FFd >= 0)
+            close(FFd);
+        FReplacement.reset();
+        FFd = -1;
+        return;
+    }
+    // A failed addition may have left bytes past where the catalogue ends.
+    const std::int64_t length = VoPackHeaderSize + static_cast<std::int64_t>(FPack->Header().DataSize) +
+                                static_cast<std::int64_t>(sizeof(TVoFileTable3)) * FPack->Header().FileNum + 2;
+    const bool written = FPack->EndPack();
+    const TVoPackResult result = FPack->LastResult();
+    const int errnum = FFileStream->LastErrno();
+    FPack.reset();
+    FFileStream.reset();
+    FFd = -1;
+    std::unique_ptr<TReplacementFile> replacement = std::move(FReplacement);
+    if (!written) Fail(result, FPath, ResultText(result), errnum);
+    if (ftruncate(replacement->Fd(), length) != 0) Fail(TVoPackResult::prShortWrite, FPath, "cannot write", errno);
+    replacement->Commit(!FExclusive, true);
+}
+
+std::vector<std::string> TPackObject::Extract(const std::string& folder, const std::vector<int>& indices,
+                                              bool overwrite) {
+    TLibraryCall call;
+    NeedOpen();
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0) {
+        if (errno != ENOENT || mkdir(folder.c_str(), 0777) != 0)
+            Fail(TVoPackResult::prCannotOpen, folder, "cannot create", errno);
+    } else if (!S_ISDIR(info.st_mode)) {
+        Fail(TVoPackResult::prCannotOpen, folder, "not a folder");
+    }
+    const int count = FPack->GetFileNum();
+    const auto& faults = Faults();
+    // Which entry a name's file belongs to: the first of that name, as lookups by name find it.
+    std::unordered_map<std::string, int> first;
+    std::vector<std::string> names(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        char name[VoMaxNameLength + 1] = {};
+        FPack->GetFileName(i, name);
+        names[static_cast<std::size_t>(i)] = name;
+        if (name[0] != '\0') first.emplace(vopacktool::MemberLookupKey(name), i);
+    }
+    std::vector<std::string> written;
+    std::string failures;
+    std::string firstResult;
+    for (const int index : indices) {
+        try {
+            if (index < 0 || index >= count) Fail(TVoPackResult::prNotFound, FPath, "no such entry");
+            const std::string& name = names[static_cast<std::size_t>(index)];
+            const std::string subject =
+                FPath.empty() ? vopacktool::DisplayName(name) : FPath + ": " + vopacktool::DisplayName(name);
+            if (name.empty()) Fail(TVoPackResult::prNotFound, subject, "a deleted entry");
+            if (first.at(vopacktool::MemberLookupKey(name)) != index)
+                Fail(TVoPackResult::prNameRefused, subject, "an earlier member of the same name takes its file");
+            const TLayoutFault fault = faults[static_cast<std::size_t>(index)];
+            if (UnfitToRead(fault)) Fail(LayoutResult(fault), subject, LayoutText(fault));
+            const std::string fileName = vopacktool::ExtractionName(name, false);
+            if (fileName.empty())
+                Fail(TVoPackResult::prNameRefused, subject, vopacktool::ExtractionRefusal(name, false));
+            std::string target = folder;
+            target += '/';
+            target += fileName;
+            if (lstat(target.c_str(), &info) == 0) {
+                if (!S_ISREG(info.st_mode)) Fail("prExists", target, "exists and is not a regular file");
+                if (!overwrite) Fail("prExists", target, "exists");
+            }
+            const std::string contents = ReadEntry(*FPack, index, FFileStream.get(), subject, call);
+            TReplacementFile output;
+            output.Create(target);
+            for (std::size_t done = 0; done < contents.size();) {
+                const ssize_t put = write(output.Fd(), contents.data() + done, contents.size() - done);
+                if (put < 0 && errno == EINTR) continue;
+                if (put <= 0) Fail(TVoPackResult::prShortWrite, target, "cannot write", put < 0 ? errno : ENOSPC);
+                done += static_cast<std::size_t>(put);
+            }
+            const timespec time = TimespecOf(FromFileTime(FPack->Catalogue()[index].FileTime));
+            const timespec times[2] = {time, time};
+            futimens(output.Fd(), times);
+            output.Commit(overwrite, false);
+            written.push_back(target);
+        } catch (const TModuleError& e) {
+            if (firstResult.empty()) firstResult = e.Result();
+            failures += failures.empty() ? e.what() : std::string("; ") + e.what();
+        }
+        call.ClearBoxes();
+    }
+    if (!failures.empty()) throw TModuleError(firstResult, failures);
+    return written;
+}
+
+}  // namespace vopackpy

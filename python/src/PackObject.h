@@ -1,0 +1,111 @@
+// A pack as the Python module holds it: opened from a file or from bytes,
+// read-only, or being changed in a temporary file beside the pack that
+// replaces it whole at Close (ReplacementFile.h). Every method raises
+// TModuleError on failure and runs the unit inside a TLibraryCall; names
+// are cp932 bytes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FdStream.h"
+#include "ReplacementFile.h"
+#include "classlib/Streams.h"
+#include "vopack/Vopack.h"
+#include "vopack/internal/pack/PackLayout.h"
+
+namespace vopackpy {
+
+// One catalogue entry.
+struct TEntry {
+    int Index = 0;
+    std::string Name;  // cp932 as it reads back; empty for a deleted entry
+    std::int64_t Size = 0;
+    std::int64_t StoredSize = 0;
+    bool Compressed = false;
+    bool HasCrc = false;
+    std::uint16_t Crc = 0;
+    std::uint64_t FileTime = 0;  // 100 ns units since 1601, UTC
+};
+
+// A member test found unsound, and the result that says why.
+struct TProblem {
+    std::string Name;  // cp932; empty for the pack itself
+    std::string Result;
+    std::string Message;
+};
+
+enum class TOpenMode { omRead, omWrite, omAppend, omExclusive };
+
+class TPackObject {
+public:
+    // mode: r (read), w (a new pack replaces the file), a (the pack is
+    // changed; a missing one is made), x (a new pack; the file must not
+    // exist). check: the pack CRC is checked on opening (cmPackAll), each
+    // member's as it is read (cmEachFile), or none.
+    TPackObject(const std::string& path, TOpenMode mode, TCrcMode check);
+    // A read-only pack of the given bytes, read from memory.
+    TPackObject(std::string bytes, TCrcMode check);
+    // Changes not committed by Close are discarded.
+    ~TPackObject();
+    TPackObject(const TPackObject&) = delete;
+    TPackObject& operator=(const TPackObject&) = delete;
+
+    bool Writable() const { return FReplacement != nullptr; }
+    bool Closed() const { return !FPack; }
+    const std::string& Path() const { return FPath; }
+
+    // Every entry, deleted ones included, in catalogue order; one of them.
+    std::vector<TEntry> Entries();
+    TEntry Entry(int index);
+    // The index of the first entry name takes (a to z case-blind); -1 when
+    // none does (the empty name included, which names no member).
+    int Find(const std::string& name);
+    // The contents of the entry at index (its CRC checked under cmEachFile).
+    std::string Read(int index);
+    // Every live member read and its CRC checked, and (read-only packs) the
+    // pack CRC; what was found unsound, in catalogue order.
+    std::vector<TProblem> Test();
+
+    // Additions: name must survive the pack unchanged, suit every system's
+    // extraction and be free. time: 100 ns units since 1601.
+    void AddFile(const std::string& name, const std::string& path, bool compress);
+    void AddBytes(const std::string& name, std::string_view data, std::uint64_t time, bool compress);
+    void Delete(const std::string& name);
+    void Rename(const std::string& oldName, const std::string& newName);
+
+    // commit: a changed pack is written whole and replaces the file;
+    // otherwise its changes are dropped. Then closed; again, nothing.
+    void Close(bool commit);
+
+    // The entries' files written into folder (made when missing; its parent
+    // must exist) under the tool's name safety; each file appears only once
+    // complete. The others are still written when one fails; then raises,
+    // naming each failure. Returns the paths written.
+    std::vector<std::string> Extract(const std::string& folder, const std::vector<int>& indices, bool overwrite);
+
+private:
+    void NeedOpen() const;
+    void NeedWritable() const;
+    void CheckNewName(const std::string& name, int except);
+    [[noreturn]] void FailLast(const std::string& subject, const std::string& boxes);
+    TEntry EntryAt(int index);
+    // Where each entry's stored bytes lie, found once per state of the catalogue.
+    const std::vector<vopack::internal::TLayoutFault>& Faults();
+    std::string FPath;
+    std::string FBytes;
+    int FFd = -1;
+    std::unique_ptr<TReplacementFile> FReplacement;
+    std::unique_ptr<TFdStream> FFileStream;
+    std::unique_ptr<TStream> FMemoryStream;  // a pack given as bytes (FBytes)
+    std::unique_ptr<TVoPack> FPack;
+    TCrcMode FCheck;
+    bool FExclusive = false;
+    std::vector<vopack::internal::TLayoutFault> FFaults;
+    bool FFaultsKnown = false;
+};
+
+}  // namespace vopackpy

@@ -1,0 +1,122 @@
+#include "ReplacementFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "ModuleError.h"
+
+namespace vopackpy {
+
+namespace {
+
+mode_t NewFileMode = 0644;
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+void RecordUmask() {
+    const mode_t mask = umask(022);
+    umask(mask);
+    NewFileMode = 0666 & ~mask;
+}
+
+TReplacementFile::~TReplacementFile() { Discard(); }
+
+void TReplacementFile::Create(const std::string& target) {
+    FTarget = target;
+    struct stat info {};
+    if (lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        std::vector<char> resolved(PATH_MAX + 1);
+        if (realpath(target.c_str(), resolved.data()) == nullptr) Fail("prExists", target, "a link to nothing");
+        FTarget = resolved.data();
+    }
+    FTargetExists = stat(FTarget.c_str(), &info) == 0;
+    if (FTargetExists && !S_ISREG(info.st_mode)) Fail("prExists", target, "not a regular file");
+    if (!FTargetExists && errno != ENOENT) Fail(TVoPackResult::prCannotOpen, target, "cannot write", errno);
+    FMode = FTargetExists ? (info.st_mode & 07777) : NewFileMode;
+
+    std::string pattern = FolderOf(FTarget) + "/.vpXXXXXX";
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) Fail(TVoPackResult::prTempFile, target, "cannot make a temporary file beside it", errno);
+    FFd = fd;
+    FTemp = pattern;
+}
+
+void TReplacementFile::CopyTarget() {
+    if (!FTargetExists) return;
+    const int from = open(FTarget.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) Fail(TVoPackResult::prCannotOpen, FTarget, "cannot open", errno);
+    std::vector<char> block(1 << 16);
+    int failure = 0;
+    bool reading = true;
+    for (;;) {
+        const ssize_t got = read(from, block.data(), block.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) failure = errno;
+        if (got <= 0) break;
+        for (ssize_t done = 0; done < got && failure == 0;) {
+            const ssize_t put = write(FFd, block.data() + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) {
+                failure = put < 0 ? errno : ENOSPC;
+                reading = false;
+            } else {
+                done += put;
+            }
+        }
+        if (failure != 0) break;
+    }
+    close(from);
+    if (failure != 0) {
+        if (reading) Fail(TVoPackResult::prShortRead, FTarget, "cannot read", failure);
+        Fail(TVoPackResult::prShortWrite, FTemp, "cannot write", failure);
+    }
+}
+
+void TReplacementFile::Commit(bool replace, bool durable) {
+    int failure = 0;
+    if (fchmod(FFd, FMode) != 0 || (durable && fsync(FFd) != 0)) failure = errno;
+    if (close(FFd) != 0 && failure == 0) failure = errno;
+    FFd = -1;
+    if (failure != 0) {
+        Discard();
+        Fail(TVoPackResult::prShortWrite, FTarget, "cannot write", failure);
+    }
+    if (replace) {
+        if (rename(FTemp.c_str(), FTarget.c_str()) != 0) failure = errno;
+    } else if (renameat2(AT_FDCWD, FTemp.c_str(), AT_FDCWD, FTarget.c_str(), RENAME_NOREPLACE) != 0) {
+        failure = errno;
+        // A file system without the flag: a hard link fails just as well when the name is taken.
+        if (failure == EINVAL || failure == ENOSYS) {
+            failure = link(FTemp.c_str(), FTarget.c_str()) == 0 ? 0 : errno;
+            if (failure == 0) unlink(FTemp.c_str());
+        }
+    }
+    if (failure != 0) {
+        Discard();
+        if (failure == EEXIST) Fail("prExists", FTarget, "exists");
+        Fail(TVoPackResult::prShortWrite, FTarget, "cannot write", failure);
+    }
+    FTemp.clear();
+}
+
+void TReplacementFile::Discard() {
+    if (FFd >= 0) close(FFd);
+    FFd = -1;
+    if (!FTemp.empty()) unlink(FTemp.c_str());
+    FTemp.clear();
+}
+
+}  // namespace vopackpy

@@ -1,0 +1,281 @@
+"""Pack files, the buffer codec and the CRC-16 of the vopack archiver.
+
+    import vopack
+    with vopack.Pack("game.pak") as pack:
+        for member in pack:
+            print(member.name, member.size, member.time)
+        data = pack.read("TITLE.BMP")
+
+Failures raise vopack.Error, whose ``result`` names the result that ended
+the operation ("prCrcMismatch", "prNotFound", ...) and whose ``errno`` holds
+the system's error number where there is one. The unit's message boxes
+never reach the console: their text becomes the error's.
+"""
+from __future__ import annotations
+
+import datetime as _dt
+import io
+import os
+from dataclasses import dataclass
+from typing import BinaryIO, Iterator, List, Optional, Sequence, Union
+
+from . import _vopack
+from ._vopack import Error
+
+__all__ = ["Error", "Member", "Pack", "Problem", "compress", "crc16", "decompress", "open"]
+
+_EPOCH = _dt.datetime(1601, 1, 1, tzinfo=_dt.timezone.utc)
+_TICKS_PER_MICROSECOND = 10
+
+Name = Union[str, bytes]
+# Paths are str or path-like objects: bytes are a pack's contents.
+PathType = Union[str, "os.PathLike[str]"]
+
+
+def _filetime_to_datetime(filetime: int) -> Optional[_dt.datetime]:
+    try:
+        return _EPOCH + _dt.timedelta(microseconds=filetime // _TICKS_PER_MICROSECOND)
+    except OverflowError:  # beyond the year 9999
+        return None
+
+
+def _datetime_to_filetime(time: Union[_dt.datetime, float, int]) -> int:
+    if isinstance(time, _dt.datetime):
+        if time.tzinfo is None:  # a naive time is local, as datetime.timestamp() takes it
+            time = time.astimezone()
+        delta = time - _EPOCH
+        ticks = (delta.days * 86400 + delta.seconds) * 10_000_000 + delta.microseconds * _TICKS_PER_MICROSECOND
+    else:  # seconds since 1970, as os.stat gives them
+        ticks = round(float(time) * 10_000_000) + 116_444_736_000_000_000
+    if not 0 <= ticks < 2**63:
+        raise ValueError("the time lies outside what a member can hold (1601 to 30828)")
+    return ticks
+
+
+Buffer = Union[bytes, bytearray, memoryview]
+
+
+def crc16(data: Buffer, start: int = 0xFFFF) -> int:
+    """The CRC-16 of the packs (reflected polynomial 0x8408, start 0xFFFF), carried on from start."""
+    return _vopack.crc16(bytes(data), start)
+
+
+def compress(data: Buffer, threads: int = 1) -> bytes:
+    """The compressed stream of data (empty for empty data). threads: encoders
+    working at once (0: one per processor); the stream is the same whatever the count."""
+    return _vopack.compress(bytes(data), threads)
+
+
+def decompress(data: Buffer, size: int) -> bytes:
+    """The size bytes the compressed stream data decodes to. Error when the
+    stream is damaged, decodes to another size (prDamagedStream) or cannot
+    give size bytes at all (prImpossibleSize, refused before any memory is taken)."""
+    return _vopack.decompress(bytes(data), size)
+
+
+def _cp932(name: Name) -> bytes:
+    return bytes(name) if isinstance(name, (bytes, bytearray)) else _vopack.str_to_cp932(name)
+
+
+@dataclass(frozen=True)
+class Member:
+    """One member of a pack, as its catalogue entry describes it."""
+
+    index: int  # its entry, counted from 0 in catalogue order, deleted ones included
+    raw_name: bytes  # cp932, as the pack holds it
+    size: int
+    stored_size: int
+    compressed: bool
+    crc: Optional[int]  # None when the entry carries no CRC
+    filetime: int  # 100 ns units since 1601, UTC
+
+    @property
+    def name(self) -> str:
+        """The name decoded from cp932 (a byte no character has becomes U+FFFD)."""
+        return _vopack.cp932_to_str(self.raw_name)
+
+    @property
+    def time(self) -> Optional[_dt.datetime]:
+        """Last-write time, UTC (aware); None beyond datetime's year 9999."""
+        return _filetime_to_datetime(self.filetime)
+
+
+@dataclass(frozen=True)
+class Problem:
+    """Something test() found unsound: a member (raw_name), or the pack itself (raw_name None)."""
+
+    raw_name: Optional[bytes]
+    result: str
+    message: str
+
+    @property
+    def name(self) -> Optional[str]:
+        return None if self.raw_name is None else _vopack.cp932_to_str(self.raw_name)
+
+
+class Pack:
+    """A pack file, or a pack given as bytes (or a binary file object, read whole).
+
+    mode: "r" reads; "w" makes a new pack that replaces the file; "a" changes
+    the pack (a missing one is made); "x" makes a new pack where no file may
+    be. A pack opened to be changed is built in a temporary file beside it,
+    which replaces it whole on close() (or at the end of a ``with`` block
+    left normally); until then, and when the block ends with an exception or
+    the object is dropped unclosed, the file stays as it was.
+
+    check: "pack" checks the pack CRC on opening, "each" each member's CRC as
+    it is read, "none" neither.
+    """
+
+    def __init__(self, source: Union[PathType, bytes, bytearray, memoryview, BinaryIO], mode: str = "r",
+                 check: str = "pack"):
+        if isinstance(source, (bytes, bytearray, memoryview)) or hasattr(source, "read"):
+            if mode != "r":
+                raise ValueError("a pack given as bytes or as a file object is read-only")
+            data = source.read() if hasattr(source, "read") else source
+            self._pack = _vopack._Pack.from_bytes(bytes(data), check)
+            self.path = None
+        else:
+            self.path = os.fsdecode(os.fspath(source))
+            self._pack = _vopack._Pack(os.fsencode(self.path), mode, check)
+        self.mode = mode
+
+    @classmethod
+    def from_bytes(cls, data: Union[bytes, bytearray, memoryview], check: str = "pack") -> "Pack":
+        """A read-only pack of the given bytes, read from memory."""
+        pack = cls.__new__(cls)
+        pack._pack = _vopack._Pack.from_bytes(bytes(data), check)
+        pack.path = None
+        pack.mode = "r"
+        return pack
+
+    # ---- reading
+    def members(self, include_deleted: bool = False) -> List[Member]:
+        """The catalogue in order: the live members (and the deleted entries, named b"")."""
+        return [
+            Member(*entry) for entry in self._pack.entries() if include_deleted or entry[1]
+        ]
+
+    def __iter__(self) -> Iterator[Member]:
+        return iter(self.members())
+
+    def __len__(self) -> int:
+        return len(self.members())
+
+    def __contains__(self, name: Name) -> bool:
+        return self._pack.find(_cp932(name)) >= 0
+
+    def names(self) -> List[str]:
+        return [member.name for member in self.members()]
+
+    def getmember(self, name: Name) -> Member:
+        """The member a lookup by name finds (a to z case-blind); Error prNotFound when none."""
+        index = self._pack.find(_cp932(name))
+        if index < 0:
+            raise _not_found(name)
+        return Member(*self._pack.entry(index))
+
+    def read(self, member: Union[Name, Member]) -> bytes:
+        """The member's whole contents."""
+        return self._pack.read(self._index(member))
+
+    def open(self, member: Union[Name, Member]) -> io.BytesIO:
+        """The member's contents as a binary file object (held in memory)."""
+        return io.BytesIO(self.read(member))
+
+    def test(self) -> List[Problem]:
+        """Every member read and its CRC checked, and the pack CRC of a pack
+        opened for reading: what was found unsound (empty when all is)."""
+        return [Problem(*found) for found in self._pack.test()]
+
+    def extract(
+        self,
+        folder: PathType = ".",
+        members: Optional[Sequence[Union[Name, Member]]] = None,
+        overwrite: bool = False,
+    ) -> List[str]:
+        """Writes the members (all by default) into folder, each file under
+        its member name with the member's time, and returns the paths written.
+        A name that would leave the folder, an existing file (unless
+        overwrite) or a damaged member is refused while the others are still
+        written; Error then names every refusal."""
+        if members is None:
+            indices = [member.index for member in self.members()]
+        else:
+            indices = [self._index(member) for member in members]
+        written = self._pack.extract(os.fsencode(folder), indices, overwrite)
+        return [os.fsdecode(path) for path in written]
+
+    # ---- changing
+    def add(
+        self,
+        path: PathType,
+        name: Optional[Name] = None,
+        compress: bool = True,
+    ) -> None:
+        """Adds the file at path as the member name (its base name by
+        default), compressed when that makes it smaller, with the file's time."""
+        if name is None:
+            name = os.path.basename(os.fsdecode(path))
+        self._pack.add_file(_cp932(name), os.fsencode(path), compress)
+
+    def add_bytes(
+        self,
+        name: Name,
+        data: Union[bytes, bytearray, memoryview],
+        time: Union[_dt.datetime, float, int, None] = None,
+        compress: bool = True,
+    ) -> None:
+        """Adds data as the member name, with time (a datetime, or seconds
+        since 1970; now by default)."""
+        filetime = _datetime_to_filetime(_dt.datetime.now(_dt.timezone.utc) if time is None else time)
+        self._pack.add_bytes(_cp932(name), bytes(data), filetime, compress)
+
+    def delete(self, name: Name) -> None:
+        self._pack.delete(_cp932(name))
+
+    def rename(self, old: Name, new: Name) -> None:
+        self._pack.rename(_cp932(old), _cp932(new))
+
+    # ---- life cycle
+    @property
+    def closed(self) -> bool:
+        return self._pack.closed
+
+    def close(self) -> None:
+        """Closes the pack; a pack opened to be changed is written and replaces its file."""
+        self._pack.close(True)
+
+    def discard(self) -> None:
+        """Closes the pack dropping its changes: the file stays as it was."""
+        self._pack.close(False)
+
+    def __enter__(self) -> "Pack":
+        return self
+
+    def __exit__(self, kind, value, traceback) -> None:
+        self._pack.close(kind is None)
+
+    def __repr__(self) -> str:
+        state = "closed" if self.closed else self.mode
+        return f"<vopack.Pack {self.path if self.path is not None else '<bytes>'!s} {state}>"
+
+    def _index(self, member: Union[Name, Member]) -> int:
+        if isinstance(member, Member):
+            return member.index
+        index = self._pack.find(_cp932(member))
+        if index < 0:
+            raise _not_found(member)
+        return index
+
+
+def _not_found(name: Name) -> Error:
+    error = Error(f"[prNotFound] {name if isinstance(name, str) else _vopack.cp932_to_str(bytes(name))}: no such member")
+    error.result = "prNotFound"
+    error.errno = None
+    return error
+
+
+def open(source: Union[PathType, bytes, bytearray, memoryview], mode: str = "r", check: str = "pack") -> Pack:  # noqa: A001
+    """Pack(source, mode, check)."""
+    return Pack(source, mode, check)

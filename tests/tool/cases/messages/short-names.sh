@@ -1,0 +1,10 @@
+# --names short gives files whose names no extraction could write back a
+# name that every system can (Linux only: Windows has no such files).
+only_on posix
+mkdir src
+for name in a:b.txt 'q?.txt' CON.txt nul 'end ' "$(printf 'tab\tx.txt')"; do
+  printf x >"src/$name"
+done
+vopack create -q p.pak --names short src
+vopack extract -q p.pak -C out
+files out

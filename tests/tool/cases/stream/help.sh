@@ -1,2 +1,0 @@
-# The usage text names every command and its arguments.
-vopack --help
