@@ -15,6 +15,7 @@
 #include "classlib/Forms.h"
 #include "platform/Platform.h"
 #include "tests/support/PackBuilder.h"
+#include "tests/support/TestFolder.h"
 #include "vopack/Vopack.h"
 
 namespace {
@@ -33,20 +34,7 @@ std::uint64_t TicksOf(const plat::FILETIME& t) { return (std::uint64_t{t.dwHighD
 // Each test in a folder of its own (AddFile makes temporary files in the current one).
 class VoPackLibraryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FHome = fs::current_path();
-        FDir = FHome /
-               (std::string("VoPackLibraryTest_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(FDir);
-        fs::create_directory(FDir);
-        fs::current_path(FDir);
-    }
-    void TearDown() override {
-        fs::current_path(FHome);
-        std::error_code ec;
-        fs::remove_all(FDir, ec);
-    }
-    fs::path FHome, FDir;
+    testsupport::TTestFolder FFolder{"VoPackLibraryTest"};
 };
 
 // ---- A pack that cannot be opened ---------------------------------------------

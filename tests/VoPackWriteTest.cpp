@@ -15,6 +15,7 @@
 #include "tests/support/FailingStream.h"
 #include "tests/support/GlobalMemoryFaults.h"
 #include "tests/support/PackBuilder.h"
+#include "tests/support/TestFolder.h"
 #include "vopack/VoPackComponent.h"
 
 namespace {
@@ -53,19 +54,7 @@ using TBoxRecorder = TMessageBoxCapture;
 // files in the current directory.
 class VoPackWriteTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        FHome = fs::current_path();
-        FDir = FHome / (std::string("VoPackWriteTest_") + info->test_suite_name() + "_" + info->name());
-        fs::remove_all(FDir);
-        fs::create_directory(FDir);
-        fs::current_path(FDir);
-    }
-    void TearDown() override {
-        fs::current_path(FHome);
-        std::error_code ec;
-        fs::remove_all(FDir, ec);
-    }
+    testsupport::TTestFolder FFolder{"VoPackWriteTest"};
 
     // A new pack, writable, in the file name.
     static void New(TVoPack& pack, const char* name = "p.pak") {
@@ -84,8 +73,6 @@ protected:
         if (!out.empty()) std::memcpy(out.data(), s->Memory(), out.size());
         return out;
     }
-
-    fs::path FHome, FDir;
 };
 
 // ---- Byte-exact packs ---------------------------------------------------------

@@ -51,6 +51,9 @@ struct TOptions {
     bool Compact = false;  // --compact
     bool Newer = false;  // --newer: replace only members older than their file
     bool Existing = false;  // --existing: only replace, never add
+
+    // The progress bar: not with -q, and not with -v, whose lines take its place.
+    bool ShowsProgress() const { return !Quiet && !Verbose; }
 };
 
 struct TVerb;

@@ -35,7 +35,7 @@ int RunAdd(const TOptions& options) {
     std::vector<TGatheredFile> files;
     if (!GatherFiles({options.Arguments.begin() + 1, options.Arguments.end()}, options, path, files))
         return ExitFailure;
-    TProgress progress(!options.Quiet && !options.Verbose);  // -v lines take its place
+    TProgress progress(options.ShowsProgress());
     TPackWriter writer(progress);
     TRunReport report(options, "added");
     writer.SetReport(report);

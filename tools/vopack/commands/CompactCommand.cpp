@@ -8,7 +8,7 @@
 namespace vopacktool {
 
 int RunCompact(const TOptions& options) {
-    TProgress progress(!options.Quiet && !options.Verbose);  // -v lines take its place
+    TProgress progress(options.ShowsProgress());
     TPackWriter writer(progress);
     TRunReport report(options, "kept");
     writer.SetReport(report);

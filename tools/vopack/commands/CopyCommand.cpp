@@ -60,7 +60,7 @@ bool Copyable(const std::string& pack, const std::vector<TMemberInfo>& members) 
 
 int RunCopy(const TOptions& options) {
     const std::vector<std::string>& a = options.Arguments;
-    TProgress progress(!options.Quiet && !options.Verbose);  // -v lines take its place
+    TProgress progress(options.ShowsProgress());
     TPackReader from(progress);
     if (!from.Open(a[0], options.CrcMode)) return ExitFailure;
     const bool renamed = a.size() > 3;

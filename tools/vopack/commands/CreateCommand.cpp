@@ -20,7 +20,7 @@ int RunCreate(const TOptions& options) {
         return ExitFailure;
     const TNaming naming = NameMembers(files, options.NamesMode, nullptr, members);
     if (naming == TNaming::nmRefused) return ExitFailure;
-    TProgress progress(!options.Quiet && !options.Verbose);  // -v lines take its place
+    TProgress progress(options.ShowsProgress());
     TPackWriter writer(progress);
     TRunReport report(options, "added");
     writer.SetReport(report);

@@ -11,7 +11,7 @@ namespace vopacktool {
 
 int RunDelete(const TOptions& options) {
     const std::string& path = options.Arguments[0];
-    TProgress progress(!options.Quiet && !options.Verbose);  // -v lines take its place
+    TProgress progress(options.ShowsProgress());
     TPackWriter writer(progress);
     TRunReport report(options, "deleted");
     writer.SetReport(report);

@@ -37,7 +37,7 @@ bool PrepareFolder(const std::string& folder) {
 }  // namespace
 
 int RunExtract(const TOptions& options) {
-    TProgress progress(!options.Quiet && !options.Verbose);  // -v lines take its place
+    TProgress progress(options.ShowsProgress());
     TRunReport report(options, "extracted");
     TPackReader reader(progress);
     const std::string& path = options.Arguments[0];

@@ -35,7 +35,7 @@ int RunRename(const TOptions& options) {
     const std::string& newArgument = options.Arguments[2];
     std::string newName;
     if (!NewMemberName(newArgument, newName)) return ExitFailure;
-    TProgress progress(!options.Quiet && !options.Verbose);  // -v lines take its place
+    TProgress progress(options.ShowsProgress());
     TPackWriter writer(progress);
     TRunReport report(options, "renamed");
     writer.SetReport(report);

@@ -38,7 +38,7 @@ int RunUpdate(const TOptions& options) {
     std::vector<TNewMember> planned;
     const TNaming naming = NameMembers(files, options.NamesMode, nullptr, planned);
     if (naming == TNaming::nmRefused) return ExitFailure;
-    TProgress progress(!options.Quiet && !options.Verbose);  // -v lines take its place
+    TProgress progress(options.ShowsProgress());
     TPackWriter writer(progress);
     TRunReport report(options, "updated");
     writer.SetReport(report);
