@@ -97,7 +97,7 @@ Bytes OstrelEncode(const Bytes& input, bool exhaustive) {
     return stream;
 }
 
-Bytes OstrelEncodeThreads(const Bytes& input, int threads) {
+Bytes OstrelEncodeThreads(const Bytes& input, int threads, TOstrelLevel level) {
     const int size = static_cast<int>(input.size());
     Bytes stream;
     stream.reserve(static_cast<std::size_t>(ostrel::MaxStreamSize(size)));
@@ -106,7 +106,7 @@ Bytes OstrelEncodeThreads(const Bytes& input, int threads) {
         stream.insert(stream.end(), data, data + n);
         return true;
     };
-    if (OstrelEncodeParallel(size, threads, source, sink) != oprDone) stream.clear();
+    if (OstrelEncodeParallel(size, threads, level, source, sink) != oprDone) stream.clear();
     return stream;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "vopack/OstrelLevel.h"
+
 namespace bench {
 
 using Bytes = std::vector<unsigned char>;
@@ -23,7 +25,8 @@ const std::vector<TCorpus>& Corpora();
 // classes, as the buffer codec and the pack do.
 Bytes OstrelEncode(const Bytes& input, bool exhaustive = false);
 Bytes OstrelDecode(const Bytes& stream, int decodedSize);
-// The same stream through OstrelEncodeParallel on threads threads.
-Bytes OstrelEncodeThreads(const Bytes& input, int threads);
+// The same stream through OstrelEncodeParallel on threads threads, or the
+// stream of another level.
+Bytes OstrelEncodeThreads(const Bytes& input, int threads, TOstrelLevel level = olExact);
 
 }  // namespace bench

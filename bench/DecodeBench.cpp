@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
                                              state.counters["ratio"] = static_cast<double>(c.Data.size()) /
                                                                        static_cast<double>(stream.size());
                                          })
-                ->Unit(benchmark::Millisecond);
+                ->Unit(benchmark::kMillisecond);
         }
     }
     for (std::size_t i = 0; i < ostrelStreams.size(); ++i) {
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
                                                                                   &stream](benchmark::State& state) {
             for (auto _ : state) benchmark::DoNotOptimize(OstrelDecodeInPlace(stream, static_cast<int>(c.Data.size())));
             state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(c.Data.size()));
-        })->Unit(benchmark::Millisecond);
+        })->Unit(benchmark::kMillisecond);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

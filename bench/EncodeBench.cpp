@@ -73,6 +73,10 @@ int main(int argc, char** argv) {
     };
     const TEntry entries[] = {
         {"ostrel", [](const Bytes& in) { return bench::OstrelEncode(in); }, true},
+        // The other levels on one thread, through the parallel encoder's
+        // rounds as the library runs them.
+        {"ostrel-fast", [](const Bytes& in) { return bench::OstrelEncodeThreads(in, 1, olFast); }, false},
+        {"ostrel-best", [](const Bytes& in) { return bench::OstrelEncodeThreads(in, 1, olBest); }, false},
         {"zlib-1", [](const Bytes& in) { return bench::ZlibCompress(in, 1); }, false},
         {"zlib-6", [](const Bytes& in) { return bench::ZlibCompress(in, 6); }, false},
         {"lz4", bench::Lz4Compress, false},
@@ -84,20 +88,26 @@ int main(int argc, char** argv) {
         for (const TEntry& e : entries) {
             benchmark::RegisterBenchmark(("Encode/" + std::string(e.Name) + "/" + c.Name).c_str(),
                                          [&c, e](benchmark::State& s) { Run(s, c.Data, e.Compress, e.Ostrel); })
-                ->Unit(benchmark::Millisecond);
+                ->Unit(benchmark::kMillisecond);
         }
         // The parallel encoder in wall time (its threads' CPU time would hide
         // the gain), beside the one-thread encoder measured the same way.
-        for (int threads : {1, 2}) {
-            benchmark::RegisterBenchmark(
-                ("EncodeWall/ostrel-threads:" + std::to_string(threads) + "/" + c.Name).c_str(),
-                [&c, threads](benchmark::State& s) {
-                    Run(
-                        s, c.Data, [threads](const Bytes& in) { return bench::OstrelEncodeThreads(in, threads); },
-                        true);
-                })
-                ->Unit(benchmark::Millisecond)
-                ->UseRealTime();
+        for (const auto& [level, name] : {std::pair{olExact, ""}, {olFast, "-fast"}, {olBest, "-best"}}) {
+            for (int threads : {1, 2}) {
+                benchmark::RegisterBenchmark(
+                    ("EncodeWall/ostrel" + std::string(name) + "-threads:" + std::to_string(threads) + "/" + c.Name)
+                        .c_str(),
+                    [&c, threads, level = level](benchmark::State& s) {
+                        Run(
+                            s, c.Data,
+                            [threads, level](const Bytes& in) {
+                                return bench::OstrelEncodeThreads(in, threads, level);
+                            },
+                            level == olExact);
+                    })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            }
         }
         // The same slice for both searches, so the two speeds compare directly.
         slices.emplace_back(c.Data.begin(), c.Data.begin() + static_cast<long>(std::min(SliceSize, c.Data.size())));
@@ -105,11 +115,11 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("EncodeSlice/ostrel/" + c.Name).c_str(), [&slice](benchmark::State& s) {
             Run(
                 s, slice, [](const Bytes& in) { return bench::OstrelEncode(in); }, true);
-        })->Unit(benchmark::Millisecond);
+        })->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("EncodeSlice/exhaustive/" + c.Name).c_str(), [&slice](benchmark::State& s) {
             Run(
                 s, slice, [](const Bytes& in) { return bench::OstrelEncode(in, true); }, true);
-        })->Unit(benchmark::Millisecond);
+        })->Unit(benchmark::kMillisecond);
     }
     // Small inputs: one thread against the rounds on two, in wall time.
     static std::vector<Bytes> prefixes;

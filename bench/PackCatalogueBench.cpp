@@ -90,8 +90,8 @@ void CheckFileName(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(AddFileStream)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::Millisecond);
-BENCHMARK(DelFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::Millisecond);
-BENCHMARK(CheckFileName)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::Millisecond);
+BENCHMARK(AddFileStream)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DelFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckFileName)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -128,9 +128,9 @@ void DecoderAlone(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(OpenPack)->Unit(benchmark::Microsecond);
-BENCHMARK(LookUpEveryName)->Unit(benchmark::Microsecond);
-BENCHMARK(ReadPlainMember)->Unit(benchmark::Millisecond);
-BENCHMARK(OpenCompressedMember)->Unit(benchmark::Millisecond);
-BENCHMARK(DecoderAlone)->Unit(benchmark::Millisecond);
+BENCHMARK(OpenPack)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LookUpEveryName)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadPlainMember)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenCompressedMember)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecoderAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -63,6 +63,22 @@ def main():
         line(f"2 threads vs 1 (wall), {corpus}, {mib:.1f} MiB", ratio(wall(2), wall(1)), "aim 1.8x from 4 MiB, 1x below")
         for way in ("ostrel", "ostrel-whole"):
             line(f"decoder ({way}) vs LZ4, {corpus}", ratio(f"Decode/{way}/{corpus}", f"Decode/lz4/{corpus}"), "aim 0.5x")
+    # The levels: speed on one thread against zstd -1, stream length against
+    # the exact parse's (above 0: longer).
+    aims = {"fast": ("target >= 0.75x", "target <= +10%"), "best": ("target >= 5 MB/s", None)}
+    best_aim = {"text": "target <= -5%", "cpp": "target <= -3%", "exe": "target <= -1.5%"}
+    for corpus in ("text", "cpp", "exe"):
+        exact_out = extra.get(f"Encode/ostrel/{corpus}", {}).get("out")
+        for level in ("fast", "best"):
+            name = f"Encode/ostrel-{level}/{corpus}"
+            if level == "fast":
+                line(f"fast level vs zstd -1, {corpus}", ratio(name, f"Encode/zstd-1/{corpus}"), aims["fast"][0])
+            else:
+                print(f"{'best level, ' + corpus + ', MB/s:':53s}{rate.get(name, float('nan')):7.1f}   ({aims['best'][0]})")
+            out = extra.get(name, {}).get("out")
+            longer = (out / exact_out - 1) * 100 if out and exact_out else float("nan")
+            aim = aims["fast"][1] if level == "fast" else best_aim[corpus]
+            print(f"{level + ' level stream vs exact, ' + corpus + ':':53s}{longer:+7.1f}%  ({aim})")
     state = extra.get("Encode/ostrel/text", {}).get("state_bytes")
     if state:
         print(f"encoder memory while open: {int(state)} bytes = {state / 1024:.1f} KiB  (target < 256 KiB)")

@@ -4,7 +4,9 @@
 // repetition to (first & 0x7F) KiB, so that small inputs reach long runs and
 // chunk boundaries. Stretched inputs are also encoded on two threads in
 // small segments, which must give the same stream: periodic data makes the
-// segments' chains meet late.
+// segments' chains meet late. The fast and best levels' streams, in small
+// blocks so that short inputs cross their borders, must decode to the input
+// within the same bound, and be the same on one thread and on two.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -34,7 +36,7 @@ Bytes Encode(const Bytes& input, bool reference) {
     return run.Stream;
 }
 
-Bytes EncodeOnThreads(const Bytes& input) {
+Bytes EncodeOnThreads(const Bytes& input, int threads = 2, TOstrelLevel level = olExact) {
     Bytes stream;
     const auto source = [&input](int offset, int count) {
         FUZZ_CHECK(count >= 1 && count <= ostrel::ChunkSize && offset + count <= static_cast<int>(input.size()));
@@ -44,8 +46,8 @@ Bytes EncodeOnThreads(const Bytes& input) {
         stream.insert(stream.end(), data, data + count);
         return true;
     };
-    FUZZ_CHECK(ostrel::parallel::RunRounds(static_cast<int>(input.size()), 2, ostrel::parallel::MinSegmentSize, source,
-                                           sink) == oprDone);
+    FUZZ_CHECK(ostrel::parallel::RunLevelRounds(static_cast<int>(input.size()), threads,
+                                                ostrel::parallel::MinSegmentSize, level, source, sink) == oprDone);
     return stream;
 }
 
@@ -77,5 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(Decode(stream, static_cast<int>(input.size())) == input);
     if (input.size() <= 4096) FUZZ_CHECK(Encode(input, true) == stream);
     if (input.size() > 2 * ostrel::parallel::MinSegmentSize) FUZZ_CHECK(EncodeOnThreads(input) == stream);
+    for (const TOstrelLevel level : {olFast, olBest}) {
+        const Bytes levelStream = EncodeOnThreads(input, 1, level);
+        FUZZ_CHECK(static_cast<std::int64_t>(levelStream.size()) <=
+                   ostrel::MaxStreamSize(static_cast<std::int64_t>(input.size())));
+        FUZZ_CHECK(Decode(levelStream, static_cast<int>(input.size())) == input);
+        Bytes whole(input.size() + OstrelWholeSlack);
+        FUZZ_CHECK(OstrelDecodeWhole(levelStream.data(), static_cast<int>(levelStream.size()), whole.data(),
+                                     static_cast<int>(input.size())));
+        FUZZ_CHECK(std::equal(input.begin(), input.end(), whole.begin()));
+        if (input.size() > ostrel::parallel::MinSegmentSize)
+            FUZZ_CHECK(EncodeOnThreads(input, 2, level) == levelStream);
+    }
     return 0;
 }

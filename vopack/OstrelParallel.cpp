@@ -1,6 +1,7 @@
 #include "vopack/OstrelParallel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <thread>
@@ -37,4 +38,18 @@ TOstrelParallelResult OstrelEncodeParallel(int size, int threads, const TOstrelS
         if (result != oprNoMemory) return result;
     }
     return EncodeAlone(size, source, sink);
+}
+
+TOstrelParallelResult OstrelEncodeParallel(int size, int threads, TOstrelLevel level, const TOstrelSource& source,
+                                           const TOstrelSink& sink) {
+    if (level == olExact) return OstrelEncodeParallel(size, threads, source, sink);
+    if (size < 0 || (level != olFast && level != olBest)) return oprSourceFailed;
+    if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // A thread per block at most.
+    const int blocks = static_cast<int>((std::int64_t{size} + OstrelLevelBlockSize - 1) / OstrelLevelBlockSize);
+    threads = std::clamp(threads, 1, std::max(1, blocks));
+    TOstrelParallelResult result = oprNoMemory;
+    for (; result == oprNoMemory && threads >= 1; threads = threads > 1 ? 1 : 0)
+        result = ostrel::parallel::RunLevelRounds(size, threads, OstrelLevelBlockSize, level, source, sink);
+    return result;
 }

@@ -36,6 +36,7 @@
 
 #include <functional>
 
+#include "vopack/OstrelLevel.h"
 #include "vopack/VopackExport.h"
 
 enum TOstrelParallelResult { oprDone, oprSourceFailed, oprSinkFailed, oprTooLarge, oprNoMemory };
@@ -54,3 +55,10 @@ using TOstrelSink = std::function<bool(const unsigned char* data, int count)>;
 
 VOPACK_API TOstrelParallelResult OstrelEncodeParallel(int size, int threads, const TOstrelSource& source,
                                                       const TOstrelSink& sink);
+
+// The same at a level (vopack/OstrelLevel.h): olExact gives the stream
+// above; olFast and olBest a stream of their own, the same whatever the
+// thread count (one thread included), with the same results and memory
+// but for olBest's parse: about 13 bytes per block byte more per thread.
+VOPACK_API TOstrelParallelResult OstrelEncodeParallel(int size, int threads, TOstrelLevel level,
+                                                      const TOstrelSource& source, const TOstrelSink& sink);

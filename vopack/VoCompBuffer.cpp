@@ -34,7 +34,7 @@ bool Finish(bool ok, unsigned char** out) {
 }  // namespace
 
 // No exception leaves the unit: without memory for CrcCheck both operations fail.
-TVoCompBuffer::TVoCompBuffer() : CrcCheck(new (std::nothrow) TCrcCheck), Threads(1) {}
+TVoCompBuffer::TVoCompBuffer() : CrcCheck(new (std::nothrow) TCrcCheck), Threads(1), Level(olExact) {}
 
 TVoCompBuffer::~TVoCompBuffer() { delete CrcCheck; }
 
@@ -51,9 +51,9 @@ bool TVoCompBuffer::EncodeBuffer(const unsigned char* src, int srcLen, unsigned 
     *out = TakeBlock(capacity);
     if (!*out) return false;
     int length = 0;
-    if (Threads != 1) {
+    if (Threads != 1 || Level != olExact) {
         ostrel::TBlockSink sink{*out, capacity};
-        if (OstrelEncodeParallel(srcLen, Threads, ostrel::MemorySource(src), std::ref(sink)) != oprDone)
+        if (OstrelEncodeParallel(srcLen, Threads, Level, ostrel::MemorySource(src), std::ref(sink)) != oprDone)
             return Finish(false, out);
         length = sink.Length;
     } else {

@@ -12,6 +12,7 @@
 
 #include "classlib/SysUtils.h"
 #include "vopack/CrcCheck.h"
+#include "vopack/OstrelLevel.h"
 #include "vopack/VopackExport.h"
 
 class VOPACK_API TVoCompBuffer : public TObject {
@@ -50,4 +51,9 @@ public:
     // encodes on the calling thread; 0 or less, one per processor. The
     // stream is the same whatever the count.
     int Threads;
+    // How EncodeBuffer parses (vopack/OstrelLevel.h): olExact, the default,
+    // gives the original writer's stream byte for byte; olFast and olBest
+    // streams of their own, which DecodeBuffer and every decoder of the
+    // format read alike. Nothing in the stream records the level.
+    TOstrelLevel Level;
 };

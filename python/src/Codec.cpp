@@ -35,12 +35,13 @@ std::uint16_t Crc16(std::string_view data, std::uint16_t start) {
     return value;
 }
 
-std::string Compress(std::string_view data, int threads) {
+std::string Compress(std::string_view data, int threads, TOstrelLevel level) {
     if (data.empty()) return {};
     if (data.size() > static_cast<std::size_t>(INT_MAX))
         Fail(TVoPackResult::prTooLarge, "", "2 GiB or more to compress");
     TVoCompBuffer codec;
     codec.Threads = threads;
+    codec.Level = level;
     TGlobalBlock block;
     int length = 0;
     std::uint16_t crc = 0;

@@ -73,16 +73,17 @@ PYBIND11_MODULE(_vopack, m) {
         py::arg("data"), py::arg("start") = 0xFFFF);
     m.def(
         "compress",
-        [](const py::bytes& data, int threads) {
+        [](const py::bytes& data, int threads, int level) {
+            if (level < olExact || level > olBest) throw py::value_error("level must be 0, 1 or 2");
             const std::string_view bytes = View(data);
             std::string stream;
             {
                 py::gil_scoped_release release;
-                stream = Compress(bytes, threads);
+                stream = Compress(bytes, threads, static_cast<TOstrelLevel>(level));
             }
             return py::bytes(stream);
         },
-        py::arg("data"), py::arg("threads") = 1);
+        py::arg("data"), py::arg("threads") = 1, py::arg("level") = 0);
     m.def(
         "decompress",
         [](const py::bytes& data, std::int64_t size) {

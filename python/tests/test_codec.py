@@ -37,6 +37,24 @@ def test_threads_give_the_same_stream():
     assert vopack.compress(data, threads=0) == vopack.compress(data, threads=1)
 
 
+@pytest.mark.parametrize("level", ["exact", "fast", "best"])
+def test_levels_round_trip_on_any_thread_count(level):
+    data = sample("text", 300_000)
+    stream = vopack.compress(data, level=level)
+    assert vopack.decompress(stream, len(data)) == data
+    assert vopack.compress(data, threads=2, level=level) == stream
+
+
+def test_exact_is_the_default_level():
+    data = sample("text", 50_000)
+    assert vopack.compress(data) == vopack.compress(data, level="exact")
+
+
+def test_an_unknown_level_is_refused():
+    with pytest.raises(ValueError, match="level must be one of exact, fast, best"):
+        vopack.compress(b"abc", level="ultra")
+
+
 def test_empty():
     assert vopack.compress(b"") == b""
     assert vopack.decompress(b"", 0) == b""

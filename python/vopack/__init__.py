@@ -60,10 +60,18 @@ def crc16(data: Buffer, start: int = 0xFFFF) -> int:
     return _vopack.crc16(bytes(data), start)
 
 
-def compress(data: Buffer, threads: int = 1) -> bytes:
+_LEVELS = {"exact": 0, "fast": 1, "best": 2}
+
+
+def compress(data: Buffer, threads: int = 1, level: str = "exact") -> bytes:
     """The compressed stream of data (empty for empty data). threads: encoders
-    working at once (0: one per processor); the stream is the same whatever the count."""
-    return _vopack.compress(bytes(data), threads)
+    working at once (0: one per processor); the stream is the same whatever the count.
+    level: "exact" (the original writer's stream, byte for byte), "fast" (several
+    times as fast, somewhat larger) or "best" (the smallest, slower); every
+    decoder reads each alike, and nothing in the stream records the level."""
+    if level not in _LEVELS:
+        raise ValueError(f"level must be one of {', '.join(_LEVELS)}, not {level!r}")
+    return _vopack.compress(bytes(data), threads, _LEVELS[level])
 
 
 def decompress(data: Buffer, size: int) -> bytes:

@@ -14,6 +14,7 @@
 
 #include "platform/GlobalBlock.h"
 #include "vopack/StreamFormat.h"
+#include "vopack/internal/levels/OstrelLevelParse.h"
 #include "vopack/internal/parallel/OstrelParallelSegments.h"
 #include "vopack/internal/search/OstrelSearch.h"
 
@@ -38,13 +39,20 @@ constexpr int CarryMax = FlagWordSize + (TokensPerGroup - 1) * MaxTokenSize;
 // taken, the next round is loaded and handed out, so no thread waits for the
 // round's last segments or for the calling thread joining and writing it.
 // Two sets of segments and two input windows are used in turn.
+//
+// The exact level's segments go on each other's chains and are joined by
+// the fix-up; the other levels parse each segment on its own (a block of
+// the stream, laid at fixed offsets whatever the thread count) and their
+// segments are taken whole.
 class TRounds {
 public:
-    TRounds(int size, int threads, int segmentSize, const TOstrelSource& source, const TOstrelSink& sink)
+    TRounds(int size, int threads, int segmentSize, TOstrelLevel level, const TOstrelSource& source,
+            const TOstrelSink& sink)
         : FSize(size),
           FThreads(threads),
           FSegmentSize(segmentSize),
-          FSegmentCount(threads * SegmentsPerThread),
+          FSegmentCount(SegmentCount(size, threads, segmentSize, level)),
+          FLevel(level),
           FSource(source),
           FSink(sink) {}
     ~TRounds() { StopWorkers(); }
@@ -81,6 +89,17 @@ private:
         return {w.Block.As<unsigned char>(), w.First, FSize};
     }
     void StopWorkers();
+    // Segments per round: two per thread, but for the block-parsing levels
+    // no more than the input has blocks (the buffers follow the count).
+    static int SegmentCount(int size, int threads, int segmentSize, TOstrelLevel level) {
+        const int count = threads * SegmentsPerThread;
+        if (level == olExact) return count;
+        return static_cast<int>(
+            std::clamp<std::int64_t>((std::int64_t{size} + segmentSize - 1) / segmentSize, 1, count));
+    }
+    // Joins and writes the round's segments after the out bytes before
+    // them; returns the offset after the last.
+    std::int64_t JoinRound(std::uint32_t round, std::int64_t out);
 
     static constexpr std::uint32_t Stop = 0xFFFFFFFFu;
 
@@ -88,6 +107,7 @@ private:
     const int FThreads;
     const int FSegmentSize;
     const int FSegmentCount;  // per round
+    const TOstrelLevel FLevel;
     const TOstrelSource& FSource;
     const TOstrelSink& FSink;
     std::atomic<std::uint64_t> FTicket{0};  // round << 32 | next segment
@@ -107,7 +127,10 @@ private:
     TWindow FWindows[2];  // by round & 1
     plat::TGlobalBlock FOut;
     std::vector<plat::TGlobalBlock> FBlocks;  // tables and records, owned
-    std::vector<TParser> FParsers;  // one per thread
+    std::vector<TParser> FParsers;  // one per thread (olExact)
+    std::vector<std::unique_ptr<levels::TBlockParser>> FBlockParsers;  // one per thread (other levels)
+    std::unique_ptr<TJoin> FJoin;  // olExact
+    std::int64_t FTokens = 0;  // other levels: tokens of the stream so far
     std::vector<TSegment> FSegments;  // two sets of SegmentsPerThread per thread
     ostrel::TSearchTables* FJoinTables = nullptr;
     TTokenRun FFixup;  // the join's
@@ -117,7 +140,8 @@ private:
 bool TRounds::Allocate() {
     const std::int64_t roundBytes = std::int64_t{FSegmentCount} * FSegmentSize;
     for (TWindow& w : FWindows)
-        w.Block = plat::TGlobalBlock(plat::GMEM_FIXED, static_cast<plat::SIZE_T>(WindowSize + roundBytes + Lookahead));
+        w.Block = plat::TGlobalBlock(
+            plat::GMEM_FIXED, static_cast<plat::SIZE_T>(WindowSize + roundBytes + Lookahead + levels::ReadSlack));
     FOut = plat::TGlobalBlock(plat::GMEM_FIXED,
                               static_cast<plat::SIZE_T>(CarryMax + MaxStreamSize(roundBytes + MaxMatchLength) + 8));
     if (!FWindows[0].Block || !FWindows[1].Block || !FOut) return false;
@@ -126,16 +150,26 @@ bool TRounds::Allocate() {
         return FBlocks.back().Data();
     };
     FBlocks.reserve(static_cast<std::size_t>(FThreads) + 8 * static_cast<std::size_t>(FSegmentCount) + 1);
+    if (FLevel != olExact) {
+        const int blockSize = std::min(FSegmentSize, FSize);
+        for (int t = 0; t < FThreads; ++t) {
+            FBlockParsers.push_back(FLevel == olFast ? levels::MakeFastParser(blockSize)
+                                                     : levels::MakeBestParser(blockSize));
+            if (!FBlockParsers.back()) return false;
+        }
+    }
     FParsers.reserve(static_cast<std::size_t>(FThreads));
-    for (int t = 0; t < FThreads; ++t) {
+    for (int t = 0; t < FThreads && FLevel == olExact; ++t) {
         auto* tables = static_cast<ostrel::TSearchTables*>(take(sizeof(ostrel::TSearchTables)));
         if (!tables) return false;
         ResetSearch(*tables);
         FParsers.emplace_back(*tables);
     }
-    const std::size_t words = TTokenRun::WordsNeeded(SegmentTokensMax(FSegmentSize));
+    // A block-parsing level's segments hold no more than the input.
+    const int runSize = FLevel == olExact ? FSegmentSize : std::min(FSegmentSize, FSize);
+    const std::size_t words = TTokenRun::WordsNeeded(SegmentTokensMax(runSize));
     const auto makeRun = [&](TTokenRun& run) {
-        run.Bytes = static_cast<unsigned char*>(take(TTokenRun::BytesNeeded(SegmentBytesMax(FSegmentSize))));
+        run.Bytes = static_cast<unsigned char*>(take(TTokenRun::BytesNeeded(SegmentBytesMax(runSize))));
         auto* planes = static_cast<std::uint64_t*>(take(3 * words * sizeof(std::uint64_t)));
         if (!run.Bytes || !planes) return false;
         run.Match = planes;
@@ -147,10 +181,12 @@ bool TRounds::Allocate() {
     FSegments.resize(2 * static_cast<std::size_t>(FSegmentCount));
     for (TSegment& seg : FSegments)
         if (!makeRun(seg.Tokens)) return false;
+    if (FLevel != olExact) return true;
     if (!makeRun(FFixup)) return false;
     FJoinTables = static_cast<ostrel::TSearchTables*>(take(sizeof(ostrel::TSearchTables)));
     if (!FJoinTables) return false;
     ResetSearch(*FJoinTables);
+    FJoin = std::make_unique<TJoin>(*FJoinTables, FFixup);
     return true;
 }
 
@@ -193,7 +229,14 @@ bool TRounds::ParseOne(int t, std::uint32_t round) {
         if (ticket >> 32 != round || (ticket & 0xFFFFFFFFu) >= count) return false;
     } while (!FTicket.compare_exchange_weak(ticket, ticket + 1));
     // The segment is ours: the round's state is read from here on only.
-    ParseSegment(FParsers[static_cast<std::size_t>(t)], View(round), SetOf(round)[ticket & 0xFFFFFFFFu]);
+    TSegment& seg = SetOf(round)[ticket & 0xFFFFFFFFu];
+    if (FLevel == olExact) {
+        ParseSegment(FParsers[static_cast<std::size_t>(t)], View(round), seg);
+    } else {
+        FBlockParsers[static_cast<std::size_t>(t)]->Parse(View(round), seg.Start, seg.End, seg.Tokens);
+        seg.First = seg.Start;
+        seg.Finish = seg.End;
+    }
     {
         const std::lock_guard<std::mutex> hold(FLock);
         ++FDone[round & 1];
@@ -234,8 +277,9 @@ void TRounds::AwaitParsed(std::uint32_t round, bool next) {
 int TRounds::Lay(std::uint32_t round, int roundStart) {
     const std::int64_t left = std::int64_t{FSize} - roundStart;
     std::int64_t size = FSegmentSize;
-    // The last round in even shares, so that the threads finish together.
-    if (left < std::int64_t{FSegmentCount} * FSegmentSize)
+    // The last round in even shares, so that the threads finish together;
+    // not for the block-parsing levels, whose blocks make the stream.
+    if (FLevel == olExact && left < std::int64_t{FSegmentCount} * FSegmentSize)
         size = std::max<std::int64_t>(MinSegmentSize, (left + FSegmentCount - 1) / FSegmentCount);
     const int roundEnd = static_cast<int>(std::min<std::int64_t>(roundStart + FSegmentCount * size, FSize));
     TSegment* const set = SetOf(round);
@@ -267,11 +311,27 @@ bool TRounds::Load(std::uint32_t round, int from, int to) {
         std::memcpy(data + (loaded - w.First), chunk, static_cast<std::size_t>(n));
         loaded += n;
     }
+    // The block parsers' reads past the input's end find zeros.
+    std::memset(data + (w.To - w.First), 0, levels::ReadSlack);
     return true;
 }
 
+std::int64_t TRounds::JoinRound(std::uint32_t round, std::int64_t out) {
+    TSegment* const set = SetOf(round);
+    unsigned char* const base = FOut.As<unsigned char>();
+    for (int k = 0; k < FSegmentCount; ++k) {
+        if (FLevel == olExact) {
+            out = FJoin->Join(View(round), set[k], out);
+            WriteSegment(set[k], FJoin->Fixup(), base);
+        } else {
+            out = TakeWhole(set[k], FTokens, out);
+            WriteSegment(set[k], TTokenRun{}, base);
+        }
+    }
+    return out;
+}
+
 TOstrelParallelResult TRounds::Run() {
-    TJoin join(*FJoinTables, FFixup);
     unsigned char* const out = FOut.As<unsigned char>();
     std::int64_t carry = 0;  // bytes of the open group at the start of out
     std::int64_t slot = -1;  // its flag word's offset
@@ -293,18 +353,13 @@ TOstrelParallelResult TRounds::Run() {
             Publish(round + 1);
         }
         AwaitParsed(round, !last);
-        TSegment* const set = SetOf(round);
-        const TInputView in = View(round);
-        std::int64_t end = carry;
-        for (int k = 0; k < FSegmentCount; ++k) {
-            end = join.Join(in, set[k], end);
-            if (sunk + end > INT_MAX) return oprTooLarge;
-            WriteSegment(set[k], join.Fixup(), out);
-        }
-        slot = PatchFlags(set, FSegmentCount, out, slot);
+        const std::int64_t end = JoinRound(round, carry);
+        if (sunk + end > INT_MAX) return oprTooLarge;
+        slot = PatchFlags(SetOf(round), FSegmentCount, out, slot);
 
         // Hand out the closed groups; the open one waits for its last tokens.
-        const std::int64_t keep = !last && join.Tokens() % TokensPerGroup != 0 ? slot : end;
+        const std::int64_t tokens = FLevel == olExact ? FJoin->Tokens() : FTokens;
+        const std::int64_t keep = !last && tokens % TokensPerGroup != 0 ? slot : end;
         if (keep > 0 && !FSink(out, static_cast<int>(keep))) return oprSinkFailed;
         sunk += keep;
         if (last) return oprDone;
@@ -321,8 +376,14 @@ TOstrelParallelResult TRounds::Run() {
 
 TOstrelParallelResult RunRounds(int size, int threads, int segmentSize, const TOstrelSource& source,
                                 const TOstrelSink& sink) {
-    if (threads < 2 || segmentSize < MinSegmentSize) return oprNoMemory;
-    std::unique_ptr<TRounds> rounds(new (std::nothrow) TRounds(size, threads, segmentSize, source, sink));
+    if (threads < 2) return oprNoMemory;
+    return RunLevelRounds(size, threads, segmentSize, olExact, source, sink);
+}
+
+TOstrelParallelResult RunLevelRounds(int size, int threads, int segmentSize, TOstrelLevel level,
+                                     const TOstrelSource& source, const TOstrelSink& sink) {
+    if (threads < 1 || segmentSize < MinSegmentSize) return oprNoMemory;
+    std::unique_ptr<TRounds> rounds(new (std::nothrow) TRounds(size, threads, segmentSize, level, source, sink));
     if (!rounds) return oprNoMemory;
     try {
         if (!rounds->Allocate()) return oprNoMemory;

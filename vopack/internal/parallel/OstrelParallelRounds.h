@@ -21,4 +21,10 @@ inline constexpr int MinSegmentSize = 16 * 1024;
 TOstrelParallelResult RunRounds(int size, int threads, int segmentSize, const TOstrelSource& source,
                                 const TOstrelSink& sink);
 
+// The same at a level. For olFast and olBest the segments are the stream's
+// blocks (segmentSize bytes each, OstrelLevelBlockSize in the library), so
+// the stream depends on segmentSize but not on threads, which may be 1.
+TOstrelParallelResult RunLevelRounds(int size, int threads, int segmentSize, TOstrelLevel level,
+                                     const TOstrelSource& source, const TOstrelSink& sink);
+
 }  // namespace ostrel::parallel

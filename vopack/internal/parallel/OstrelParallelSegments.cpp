@@ -60,6 +60,18 @@ std::int64_t TJoin::Join(const TInputView& in, TSegment& seg, std::int64_t out) 
     return out + seg.OutBytes;
 }
 
+std::int64_t TakeWhole(TSegment& seg, std::int64_t& streamTokens, std::int64_t out) {
+    const TTokenRun& tokens = seg.Tokens;
+    seg.Accept = 0;
+    seg.AcceptStart = seg.Start;
+    seg.AcceptByte = 0;
+    seg.FirstToken = streamTokens;
+    seg.OutAt = out;
+    seg.OutBytes = tokens.ByteCount + FlagWordSize * GroupsOpened(streamTokens, tokens.Count);
+    streamTokens += tokens.Count;
+    return out + seg.OutBytes;
+}
+
 namespace {
 
 // Puts tokens down a group at a time, opening a group's flag word before

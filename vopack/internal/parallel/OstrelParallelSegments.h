@@ -103,6 +103,11 @@ private:
     std::int64_t FTokens = 0;  // tokens of the stream so far
 };
 
+// The join of a segment parsed on its own, from its start to its end: the
+// stream takes its tokens whole after the tokens before it (streamTokens,
+// moved on past them). Returns the offset after its bytes, as Join does.
+std::int64_t TakeWhole(TSegment& seg, std::int64_t& streamTokens, std::int64_t out);
+
 // Writes seg's tokens (the fix-up tokens its join found, then its own from
 // Accept) and the flag words of the groups they open at out + seg.OutAt,
 // and nothing outside its OutBytes bytes.

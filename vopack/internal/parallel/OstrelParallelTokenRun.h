@@ -54,6 +54,13 @@ struct TTokenRun {
         SizeHigh[w] |= bit & (0 - (extra >> 1));
     }
 
+    // n literals, the input bytes from at on (their plane bits stay clear).
+    VOPACK_ALWAYS_INLINE void AppendLiterals(const unsigned char* at, int n) {
+        std::memcpy(Bytes + ByteCount, at, static_cast<std::size_t>(n));
+        Count += n;
+        ByteCount += n;
+    }
+
     // Bits i .. i + 31 of a plane (zero past Count).
     static std::uint32_t Bits32(const std::uint64_t* plane, int i) {
         const auto w = static_cast<std::size_t>(i >> 6);

@@ -1,0 +1,337 @@
+// The best level's block parser: its tokens make a conforming stream of the
+// input on every kind of data, it is the cheapest parse under the token
+// costs (against a search over every match of small inputs), no longer than
+// the exact encoder's, and a function of the input and the block alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/Bytes.h"
+#include "tests/support/ModelDecodeCheck.h"
+#include "tests/support/StreamParser.h"
+#include "tests/support/WholeDecodeCheck.h"
+#include "vopack/OstrelLevel.h"
+#include "vopack/OstrelParallel.h"
+#include "vopack/StreamFormat.h"
+#include "vopack/internal/levels/OstrelBestParse.h"
+
+namespace {
+
+using namespace testsupport;
+using ostrel::levels::TBestEffort;
+using ostrel::levels::TBlockParser;
+using ostrel::parallel::TInputView;
+using ostrel::parallel::TTokenRun;
+
+// A token run with its own storage, for blocks of up to n bytes.
+class TRunStore {
+public:
+    explicit TRunStore(int n) : FBytes(TTokenRun::BytesNeeded(n)), FPlanes(3 * TTokenRun::WordsNeeded(n)) {
+        const std::size_t words = TTokenRun::WordsNeeded(n);
+        Run.Bytes = FBytes.data();
+        Run.Match = FPlanes.data();
+        Run.SizeLow = FPlanes.data() + words;
+        Run.SizeHigh = FPlanes.data() + 2 * words;
+        Run.Words = words;
+    }
+    TTokenRun Run;
+
+private:
+    Bytes FBytes;
+    std::vector<std::uint64_t> FPlanes;
+};
+
+// The input with the read slack behind it, as the driver hands it over.
+struct TPadded {
+    explicit TPadded(const Bytes& input) : Data(input) { Data.resize(input.size() + ostrel::levels::ReadSlack); }
+    TInputView View() const { return {Data.data(), 0, static_cast<int>(Data.size()) - ostrel::levels::ReadSlack}; }
+    Bytes Data;
+};
+
+// Appends the run's tokens to a stream that already holds tokens tokens,
+// flag words in place.
+void WriteRun(const TTokenRun& run, Bytes& stream, std::int64_t& tokens, std::size_t& flagAt) {
+    std::int64_t byte = 0;
+    for (int i = 0; i < run.Count; ++i, ++tokens) {
+        if (tokens % ostrel::TokensPerGroup == 0) {
+            flagAt = stream.size();
+            stream.insert(stream.end(), 4, 0);
+        }
+        if ((run.Match[i >> 6] >> (i & 63) & 1) != 0) {
+            const int bit = 31 - static_cast<int>(tokens % ostrel::TokensPerGroup);
+            stream[flagAt + static_cast<std::size_t>(bit / 8)] |= static_cast<unsigned char>(1u << (bit % 8));
+        }
+        const int size = run.Size(i);
+        stream.insert(stream.end(), run.Bytes + byte, run.Bytes + byte + size);
+        byte += size;
+    }
+    ASSERT_EQ(byte, run.ByteCount);
+}
+
+// The stream of input parsed block by block.
+Bytes BestStream(const Bytes& input, int blockSize, TBestEffort effort = ostrel::levels::BestEffort) {
+    const auto parser = ostrel::levels::MakeBestParser(blockSize, effort);
+    EXPECT_NE(parser, nullptr);
+    if (!parser) return {};
+    const TPadded padded(input);
+    TRunStore store(blockSize);
+    Bytes stream;
+    std::int64_t tokens = 0;
+    std::size_t flagAt = 0;
+    const int n = static_cast<int>(input.size());
+    for (int start = 0; start < n; start += blockSize) {
+        parser->Parse(padded.View(), start, std::min(n, start + blockSize), store.Run);
+        WriteRun(store.Run, stream, tokens, flagAt);
+    }
+    return stream;
+}
+
+Bytes ExactStream(const Bytes& input) {
+    Bytes stream;
+    const auto result = OstrelEncodeParallel(
+        static_cast<int>(input.size()), 1, [&](int offset, int /*count*/) { return input.data() + offset; },
+        [&](const unsigned char* data, int count) {
+            stream.insert(stream.end(), data, data + count);
+            return true;
+        });
+    EXPECT_EQ(result, oprDone);
+    return stream;
+}
+
+// "" when stream is a conforming stream of input that every decoder reads,
+// no token has more bytes than it covers, and the size bound holds.
+std::string Unsound(const Bytes& stream, const Bytes& input) {
+    const int n = static_cast<int>(input.size());
+    const TParsed parsed = Parse(stream, n);
+    if (!parsed.Ok) return "strict reading: " + parsed.Error;
+    if (parsed.Output != input) return "strict reading: other bytes";
+    for (const TToken& t : parsed.Tokens)
+        if (t.Match && static_cast<int>(t.Size) > t.Length)
+            return "a match of " + std::to_string(t.Length) + " in " + std::to_string(t.Size) + " bytes";
+    if (static_cast<std::int64_t>(stream.size()) > ostrel::MaxStreamSize(n)) return "longer than the bound";
+    const int size = static_cast<int>(stream.size());
+    std::string why = ModelDecodeDisagrees(stream.data(), size, n);
+    if (!why.empty()) return "decoder: " + why;
+    why = WholeDecodeDisagrees(stream.data(), size, n, true, input);
+    return why.empty() ? "" : "whole-stream decoder: " + why;
+}
+
+Bytes Periodic(int period, int n) {
+    Bytes b(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        b[static_cast<std::size_t>(i)] = static_cast<unsigned char>('a' + (i % period) * 7 % 26);
+    return b;
+}
+
+// Words of a small vocabulary in a fixed pseudo-random order: text-like,
+// matches of every length at every distance.
+Bytes Wordy(int n, unsigned seed) {
+    static const char* const words[] = {"the ",   "pack ",  "member ", "of ",    "a ",     "stream ", "is ",
+                                        "read ",  "when ",  "its ",    "name ",  "and ",   "size ",   "are ",
+                                        "known ", "table ", "entry ",  "file. ", "data, ", "\n"};
+    std::mt19937 rng(seed);
+    Bytes b;
+    while (static_cast<int>(b.size()) < n) {
+        const char* w = words[rng() % 20];
+        b.insert(b.end(), w, w + std::char_traits<char>::length(w));
+    }
+    b.resize(static_cast<std::size_t>(n));
+    return b;
+}
+
+// Random letters a to c: short matches everywhere.
+Bytes ThreeLetters(int n, unsigned seed) {
+    Bytes b = Random(n, seed);
+    for (auto& x : b) x = static_cast<unsigned char>('a' + x % 3);
+    return b;
+}
+
+// Runs of one byte, of every length from 1 to 9,000.
+Bytes Runs(int n) {
+    Bytes b;
+    for (int len = 1; static_cast<int>(b.size()) < n; len = len * 3 % 9001 + 1)
+        b.insert(b.end(), static_cast<std::size_t>(len), static_cast<unsigned char>(len));
+    b.resize(static_cast<std::size_t>(n));
+    return b;
+}
+
+struct TCase {
+    const char* Name;
+    Bytes Input;
+};
+
+std::vector<TCase> Inputs() {
+    return {
+        {"text", Wordy(300000, 1)},
+        {"zeros", Repeat(0, 300000)},
+        {"random", Random(200000, 7)},
+        {"runs", Runs(300000)},
+        {"period 2", Periodic(2, 70000)},
+        {"period 3", Periodic(3, 70000)},
+        {"period 11", Periodic(11, 70000)},
+        {"period 16", Periodic(16, 70000)},
+        {"random then its copy", Cat(Random(1500, 3), Random(1500, 3))},
+        {"repetitive", Repetitive(140000)},
+        {"text, random and zeros", Cat(Cat(Wordy(50000, 2), Random(30000, 4)), Repeat(0, 20000))},
+    };
+}
+
+TEST(OstrelBestParse, EveryStreamDecodesToItsInputAndIsNoLongerThanExact) {
+    for (const TCase& c : Inputs()) {
+        for (const int blockSize : {OstrelLevelBlockSize, 4096, 1000}) {
+            SCOPED_TRACE(std::string(c.Name) + ", blocks of " + std::to_string(blockSize));
+            const Bytes best = BestStream(c.Input, blockSize);
+            EXPECT_EQ(Unsound(best, c.Input), "");
+            // Each block is parsed on its own: the exact parse may carry a
+            // token across a border that a block's parse must end at, and
+            // the last flag word rounds; a few bytes a block at most.
+            const auto blocks = static_cast<std::int64_t>((c.Input.size() + blockSize - 1) / blockSize);
+            EXPECT_LE(static_cast<std::int64_t>(best.size()),
+                      static_cast<std::int64_t>(ExactStream(c.Input).size()) + 4 + 4 * blocks);
+        }
+    }
+}
+
+TEST(OstrelBestParse, ShorterThanExactWhereChoiceExists) {
+    // Text-like data leaves room between the greedy parse and the cheapest.
+    const Bytes input = Wordy(200000, 9);
+    const auto best = static_cast<double>(BestStream(input, OstrelLevelBlockSize).size());
+    const auto exact = static_cast<double>(ExactStream(input).size());
+    EXPECT_LT(best, exact * 0.97);
+}
+
+// The block parsed on its own, its tokens' stream bytes and count.
+struct TBlockResult {
+    Bytes Stream;
+    std::vector<std::uint64_t> Match;
+    int Count = 0;
+    bool operator==(const TBlockResult&) const = default;
+};
+
+TBlockResult ParseBlock(TBlockParser& parser, const TPadded& input, int start, int end) {
+    TRunStore store(end - start);
+    parser.Parse(input.View(), start, end, store.Run);
+    TBlockResult r;
+    r.Stream.assign(store.Run.Bytes, store.Run.Bytes + store.Run.ByteCount);
+    r.Match.assign(store.Run.Match, store.Run.Match + store.Run.Words);
+    r.Count = store.Run.Count;
+    return r;
+}
+
+// Stream bits of a block's tokens: bytes and one flag bit each.
+std::int64_t BitsOf(const TBlockResult& r) { return 8 * static_cast<std::int64_t>(r.Stream.size()) + r.Count; }
+
+TEST(OstrelBestParse, BlocksDependOnTheirBoundsAlone) {
+    const Bytes input = Cat(Wordy(20000, 5), Periodic(5, 5000));
+    const int n = static_cast<int>(input.size());
+    const auto parser = ostrel::levels::MakeBestParser(OstrelLevelBlockSize);
+    ASSERT_NE(parser, nullptr);
+    const TPadded padded(input);
+    const TBlockResult first = ParseBlock(*parser, padded, 8000, 16000);
+    // Another block in between, then the same block again, and a new parser.
+    (void)ParseBlock(*parser, padded, 0, n);
+    EXPECT_TRUE(ParseBlock(*parser, padded, 8000, 16000) == first);
+    const auto fresh = ostrel::levels::MakeBestParser(OstrelLevelBlockSize);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(ParseBlock(*fresh, padded, 8000, 16000) == first);
+    // The bytes at the block's end and after are no part of its parse.
+    TPadded changed(input);
+    for (int i = 16000; i < 16000 + ostrel::levels::ReadSlack; ++i) changed.Data[static_cast<std::size_t>(i)] ^= 0x5A;
+    EXPECT_TRUE(ParseBlock(*parser, changed, 8000, 16000) == first);
+}
+
+TEST(OstrelBestParse, MatchesReachIntoTheWindowBeforeTheBlock) {
+    // The block repeats the 1,500 bytes before it: a handful of tokens.
+    const Bytes input = Cat(Random(1500, 11), Random(1500, 11));
+    const auto parser = ostrel::levels::MakeBestParser(OstrelLevelBlockSize);
+    ASSERT_NE(parser, nullptr);
+    const TBlockResult r = ParseBlock(*parser, TPadded(input), 1500, 3000);
+    EXPECT_LE(r.Count, 6);
+}
+
+TEST(OstrelBestParse, TinyBlocksAnywhere) {
+    const Bytes input = Cat(Wordy(3000, 3), Repeat('x', 100));
+    const int n = static_cast<int>(input.size());
+    const auto parser = ostrel::levels::MakeBestParser(64);
+    ASSERT_NE(parser, nullptr);
+    const TPadded padded(input);
+    for (int size = 1; size <= 40; ++size) {
+        for (const int start : {0, 1, 9, 1000, 2999, n - size}) {
+            SCOPED_TRACE("block of " + std::to_string(size) + " at " + std::to_string(start));
+            // The stream of the whole input up to the block's end: literals,
+            // then the block's tokens.
+            Bytes stream;
+            std::int64_t tokens = 0;
+            std::size_t flagAt = 0;
+            TRunStore literals(start);
+            literals.Run.Clear();
+            literals.Run.AppendLiterals(input.data(), start);
+            WriteRun(literals.Run, stream, tokens, flagAt);
+            TRunStore store(size);
+            parser->Parse(padded.View(), start, start + size, store.Run);
+            WriteRun(store.Run, stream, tokens, flagAt);
+            const Bytes prefix(input.begin(), input.begin() + start + size);
+            EXPECT_EQ(Unsound(stream, prefix), "");
+        }
+    }
+}
+
+// The cheapest bits of [start, end) over every match at every distance,
+// found the slow way.
+std::int64_t OptimumBits(const Bytes& input, int start, int end) {
+    const int n = end - start;
+    std::vector<std::int64_t> cost(static_cast<std::size_t>(n) + 1, INT64_MAX);
+    cost[0] = 0;
+    for (int k = 0; k < n; ++k) {
+        const int pos = start + k;
+        const std::int64_t base = cost[static_cast<std::size_t>(k)];
+        auto offer = [&](int length, int bits) {
+            auto& c = cost[static_cast<std::size_t>(k + length)];
+            c = std::min(c, base + bits);
+        };
+        offer(1, 9);
+        for (int d = 1; d <= std::min(pos, ostrel::WindowSize); ++d) {
+            int length = 0;
+            while (length < std::min(end - pos, ostrel::MaxMatchLength) &&
+                   input[static_cast<std::size_t>(pos + length)] == input[static_cast<std::size_t>(pos + length - d)])
+                ++length;
+            for (int l = 1; l <= length; ++l)
+                if (ostrel::MatchTokenSize(l, d) <= l) offer(l, 8 * ostrel::MatchTokenSize(l, d) + 1);
+        }
+    }
+    return cost[static_cast<std::size_t>(n)];
+}
+
+TEST(OstrelBestParse, UnboundedEffortIsTheOptimumAndBestStaysNearIt) {
+    struct TSample {
+        const char* Name;
+        Bytes Input;
+        int Start;
+    };
+    const TSample samples[] = {
+        {"text", Wordy(700, 21), 0},
+        {"text after a window", Wordy(1400, 22), 700},
+        {"three letters", ThreeLetters(600, 24), 0},
+        {"period 7 with noise", Cat(Cat(Periodic(7, 200), Random(40, 5)), Periodic(7, 300)), 100},
+        {"runs", Runs(600), 0},
+        {"long repeat", Cat(Wordy(300, 23), Wordy(300, 23)), 0},
+    };
+    for (const TSample& s : samples) {
+        SCOPED_TRACE(s.Name);
+        const int end = static_cast<int>(s.Input.size());
+        const TPadded padded(s.Input);
+        const auto unbounded = ostrel::levels::MakeBestParser(2048, ostrel::levels::UnboundedEffort);
+        const auto best = ostrel::levels::MakeBestParser(2048);
+        ASSERT_NE(unbounded, nullptr);
+        ASSERT_NE(best, nullptr);
+        const std::int64_t optimum = OptimumBits(s.Input, s.Start, end);
+        EXPECT_EQ(BitsOf(ParseBlock(*unbounded, padded, s.Start, end)), optimum);
+        EXPECT_LE(BitsOf(ParseBlock(*best, padded, s.Start, end)), optimum + optimum / 100);
+    }
+}
+
+}  // namespace

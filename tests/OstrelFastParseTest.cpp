@@ -1,0 +1,308 @@
+// The fast level's block parser: its tokens make a conforming stream of the
+// input on every kind of data, it reads only the window before the block,
+// the block and the slack behind it, its tokens depend on the input and the
+// block's bounds alone, and it stays near the exact encoder's stream.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/Bytes.h"
+#include "tests/support/ModelDecodeCheck.h"
+#include "tests/support/StreamParser.h"
+#include "tests/support/WholeDecodeCheck.h"
+#include "vopack/OstrelLevel.h"
+#include "vopack/OstrelParallel.h"
+#include "vopack/StreamFormat.h"
+#include "vopack/internal/levels/OstrelLevelParse.h"
+
+namespace {
+
+using namespace testsupport;
+using ostrel::levels::ReadSlack;
+using ostrel::levels::TBlockParser;
+using ostrel::parallel::TInputView;
+using ostrel::parallel::TTokenRun;
+
+// A token run with storage for the tokens of n input bytes, exactly as much
+// as the driver gives one.
+class TRunStore {
+public:
+    explicit TRunStore(int n) : FBytes(TTokenRun::BytesNeeded(n)), FPlanes(3 * TTokenRun::WordsNeeded(n)) {
+        const std::size_t words = TTokenRun::WordsNeeded(n);
+        Run.Bytes = FBytes.data();
+        Run.Match = FPlanes.data();
+        Run.SizeLow = FPlanes.data() + words;
+        Run.SizeHigh = FPlanes.data() + 2 * words;
+        Run.Words = words;
+    }
+    TTokenRun Run;
+
+private:
+    Bytes FBytes;
+    std::vector<std::uint64_t> FPlanes;
+};
+
+// Only the bytes a block's parse may read, in a buffer of their own (the
+// window before the block, the block, the slack behind it: zeros past the
+// input's end), so that the sanitizers catch a read outside them.
+class TBlockInput {
+public:
+    TBlockInput(const Bytes& input, int start, int end) : FFirst(std::max(0, start - ostrel::WindowSize)) {
+        const auto last = std::min(input.size(), static_cast<std::size_t>(end) + ReadSlack);
+        FData.assign(input.begin() + FFirst, input.begin() + static_cast<std::ptrdiff_t>(last));
+        FData.resize(static_cast<std::size_t>(end + ReadSlack - FFirst));
+        FSize = static_cast<int>(input.size());
+    }
+    TInputView View() const { return {FData.data(), FFirst, FSize}; }
+    Bytes& Data() { return FData; }  // from the window's first byte on
+
+private:
+    int FFirst;
+    int FSize;
+    Bytes FData;
+};
+
+// Appends the run's tokens to a stream that holds tokens tokens so far,
+// flag words in place.
+void WriteRun(const TTokenRun& run, Bytes& stream, std::int64_t& tokens, std::size_t& flagAt) {
+    std::int64_t byte = 0;
+    for (int i = 0; i < run.Count; ++i, ++tokens) {
+        if (tokens % ostrel::TokensPerGroup == 0) {
+            flagAt = stream.size();
+            stream.insert(stream.end(), 4, 0);
+        }
+        if ((run.Match[i >> 6] >> (i & 63) & 1) != 0) {
+            const int bit = 31 - static_cast<int>(tokens % ostrel::TokensPerGroup);
+            stream[flagAt + static_cast<std::size_t>(bit / 8)] |= static_cast<unsigned char>(1u << (bit % 8));
+        }
+        const int size = run.Size(i);
+        stream.insert(stream.end(), run.Bytes + byte, run.Bytes + byte + size);
+        byte += size;
+    }
+    ASSERT_EQ(byte, run.ByteCount);
+}
+
+// The stream of input parsed block by block, each block read from a buffer
+// of its own.
+Bytes FastStream(const Bytes& input, int blockSize) {
+    const auto parser = ostrel::levels::MakeFastParser(blockSize);
+    EXPECT_NE(parser, nullptr);
+    if (!parser) return {};
+    TRunStore store(blockSize);
+    Bytes stream;
+    std::int64_t tokens = 0;
+    std::size_t flagAt = 0;
+    const int n = static_cast<int>(input.size());
+    for (int start = 0; start < n; start += blockSize) {
+        const int end = std::min(n, start + blockSize);
+        parser->Parse(TBlockInput(input, start, end).View(), start, end, store.Run);
+        WriteRun(store.Run, stream, tokens, flagAt);
+    }
+    return stream;
+}
+
+Bytes ExactStream(const Bytes& input) {
+    Bytes stream;
+    const auto result = OstrelEncodeParallel(
+        static_cast<int>(input.size()), 1, [&](int offset, int /*count*/) { return input.data() + offset; },
+        [&](const unsigned char* data, int count) {
+            stream.insert(stream.end(), data, data + count);
+            return true;
+        });
+    EXPECT_EQ(result, oprDone);
+    return stream;
+}
+
+// "" when stream is a conforming stream of input that the strict reader,
+// the chunk decoder and the whole-stream decoder all read back, no token
+// has more bytes than it covers, and the size bound holds.
+std::string Unsound(const Bytes& stream, const Bytes& input) {
+    const int n = static_cast<int>(input.size());
+    const TParsed parsed = Parse(stream, n);
+    if (!parsed.Ok) return "strict reading: " + parsed.Error;
+    if (parsed.Output != input) return "strict reading: other bytes";
+    for (const TToken& t : parsed.Tokens)
+        if (t.Match && static_cast<int>(t.Size) > t.Length)
+            return "a match of " + std::to_string(t.Length) + " in " + std::to_string(t.Size) + " bytes";
+    if (static_cast<std::int64_t>(stream.size()) > ostrel::MaxStreamSize(n)) return "longer than the bound";
+    const int size = static_cast<int>(stream.size());
+    std::string why = ModelDecodeDisagrees(stream.data(), size, n);
+    if (!why.empty()) return "decoder: " + why;
+    why = WholeDecodeDisagrees(stream.data(), size, n, true, input);
+    return why.empty() ? "" : "whole-stream decoder: " + why;
+}
+
+Bytes Periodic(int period, int n) {
+    Bytes b(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        b[static_cast<std::size_t>(i)] = static_cast<unsigned char>('a' + (i % period) * 7 % 26);
+    return b;
+}
+
+// Words of a small vocabulary in a pseudo-random order: text-like, with
+// matches of every length at every distance.
+Bytes Wordy(int n, unsigned seed) {
+    static const char* const words[] = {"the ",   "pack ",  "member ", "of ",    "a ",     "stream ", "is ",
+                                        "read ",  "when ",  "its ",    "name ",  "and ",   "size ",   "are ",
+                                        "known ", "table ", "entry ",  "file. ", "data, ", "\n"};
+    std::mt19937 rng(seed);
+    Bytes b;
+    while (static_cast<int>(b.size()) < n) {
+        const char* w = words[rng() % 20];
+        b.insert(b.end(), w, w + std::char_traits<char>::length(w));
+    }
+    b.resize(static_cast<std::size_t>(n));
+    return b;
+}
+
+// Runs of one byte, of lengths from 1 to 9,000 (longer than a match).
+Bytes Runs(int n) {
+    Bytes b;
+    for (int len = 1; static_cast<int>(b.size()) < n; len = len * 3 % 9001 + 1)
+        b.insert(b.end(), static_cast<std::size_t>(len), static_cast<unsigned char>(len));
+    b.resize(static_cast<std::size_t>(n));
+    return b;
+}
+
+TEST(OstrelFastParse, EveryStreamDecodesToItsInput) {
+    struct TCase {
+        const char* Name;
+        Bytes Input;
+    };
+    std::vector<TCase> cases = {
+        {"text", Wordy(300000, 1)},
+        {"zeros", Repeat(0, 300000)},
+        {"random", Random(200000, 7)},
+        {"runs", Runs(300000)},
+        {"random then its copy", Cat(Random(1500, 3), Random(1500, 3))},
+        {"text, random and zeros", Cat(Cat(Wordy(50000, 2), Random(30000, 4)), Repeat(0, 20000))},
+        {"one byte", Repeat('x', 1)},
+        {"three bytes", Bytes{'a', 'a', 'a'}},
+    };
+    for (int period = 2; period <= 16; ++period) cases.push_back({"period", Periodic(period, 20000 + period)});
+    for (const TCase& c : cases) {
+        for (const int blockSize : {OstrelLevelBlockSize, 4096, 1000, 37}) {
+            SCOPED_TRACE(std::string(c.Name) + " of " + std::to_string(c.Input.size()) + ", blocks of " +
+                         std::to_string(blockSize));
+            EXPECT_EQ(Unsound(FastStream(c.Input, blockSize), c.Input), "");
+        }
+    }
+}
+
+TEST(OstrelFastParse, StaysNearTheExactStream) {
+    struct TCase {
+        const char* Name;
+        Bytes Input;
+        double Ratio;  // most the fast stream may have over the exact one
+    };
+    const TCase cases[] = {
+        // Twenty words in random order: the worst case for two candidates a
+        // position (the longest match hides among dozens of equal starts).
+        {"words", Wordy(400000, 9), 1.45},
+        {"zeros", Repeat(0, 400000), 1.01},
+        // Only the two-byte matches that save a flag bit each are missed.
+        {"random", Random(300000, 5), 1.01},
+        {"period 5", Periodic(5, 400000), 1.01},
+        {"runs", Runs(400000), 1.05},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto fast = static_cast<double>(FastStream(c.Input, OstrelLevelBlockSize).size());
+        const auto exact = static_cast<double>(ExactStream(c.Input).size());
+        EXPECT_LE(fast, exact * c.Ratio);
+    }
+}
+
+// A block's tokens: their stream bytes, match plane and count.
+struct TBlockResult {
+    Bytes Stream;
+    std::vector<std::uint64_t> Match;
+    int Count = 0;
+    bool operator==(const TBlockResult&) const = default;
+};
+
+TBlockResult ParseBlock(TBlockParser& parser, const TInputView& view, int start, int end) {
+    TRunStore store(end - start);
+    parser.Parse(view, start, end, store.Run);
+    TBlockResult r;
+    r.Stream.assign(store.Run.Bytes, store.Run.Bytes + store.Run.ByteCount);
+    r.Match.assign(store.Run.Match, store.Run.Match + store.Run.Words);
+    r.Count = store.Run.Count;
+    return r;
+}
+
+TEST(OstrelFastParse, BlocksDependOnTheirBoundsAlone) {
+    const Bytes input = Cat(Cat(Wordy(190000, 5), Periodic(5, 5000)), Wordy(80000, 5));
+    const int n = static_cast<int>(input.size());
+    const auto parser = ostrel::levels::MakeFastParser(OstrelLevelBlockSize);
+    ASSERT_NE(parser, nullptr);
+    const int start = 70000;
+    const int end = start + OstrelLevelBlockSize;
+    const TBlockInput block(input, start, end);
+    const TBlockResult first = ParseBlock(*parser, block.View(), start, end);
+    // Blocks after and before it on the same parser (their positions fill
+    // its tables), then the same block again, and on a new parser.
+    (void)ParseBlock(*parser, TBlockInput(input, end, n).View(), end, n);
+    (void)ParseBlock(*parser, TBlockInput(input, 0, start).View(), 0, start);
+    EXPECT_TRUE(ParseBlock(*parser, block.View(), start, end) == first);
+    const auto fresh = ostrel::levels::MakeFastParser(OstrelLevelBlockSize);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(ParseBlock(*fresh, block.View(), start, end) == first);
+    // The bytes at the block's end and after are no part of its parse.
+    TBlockInput changed(input, start, end);
+    for (int i = 0; i < ReadSlack; ++i)
+        changed.Data()[static_cast<std::size_t>(end - start + ostrel::WindowSize + i)] ^= 0x5A;
+    EXPECT_TRUE(ParseBlock(*parser, changed.View(), start, end) == first);
+}
+
+TEST(OstrelFastParse, MatchesReachIntoTheWindowBeforeTheBlock) {
+    // A block that repeats the bytes before it, as far back as the window
+    // reaches and no farther: one match to the block's end (8,192 bytes at
+    // most), the rest a handful of tokens.
+    for (const int back : {1, 2, 10, 11, 700, ostrel::WindowSize}) {
+        SCOPED_TRACE("repeat from " + std::to_string(back) + " back");
+        const Bytes once = Random(back, 11);
+        Bytes input;
+        while (static_cast<int>(input.size()) < 3 * ostrel::WindowSize + 9000) input = Cat(input, once);
+        const int start = 2 * ostrel::WindowSize;
+        const int end = static_cast<int>(input.size());
+        const auto parser = ostrel::levels::MakeFastParser(OstrelLevelBlockSize);
+        ASSERT_NE(parser, nullptr);
+        const TBlockResult r = ParseBlock(*parser, TBlockInput(input, start, end).View(), start, end);
+        EXPECT_LE(r.Count, 4);
+        EXPECT_EQ(r.Match[0] & 1, 1u);
+    }
+}
+
+TEST(OstrelFastParse, TinyBlocksAnywhere) {
+    // Each block after literals for every byte before it, so that the
+    // stream holds exactly the input up to the block's end; blocks at the
+    // input's end have nothing but zeros behind them.
+    const Bytes input = Cat(Cat(Wordy(3000, 3), Repeat('x', 100)), Periodic(3, 50));
+    const int n = static_cast<int>(input.size());
+    const auto parser = ostrel::levels::MakeFastParser(64);
+    ASSERT_NE(parser, nullptr);
+    for (int size = 1; size <= 40; ++size) {
+        for (const int start : {0, 1, 9, 1000, 1600, 2999, 3080, n - size}) {
+            SCOPED_TRACE("block of " + std::to_string(size) + " at " + std::to_string(start));
+            Bytes stream;
+            std::int64_t tokens = 0;
+            std::size_t flagAt = 0;
+            TRunStore literals(start);
+            literals.Run.Clear();
+            literals.Run.AppendLiterals(input.data(), start);
+            WriteRun(literals.Run, stream, tokens, flagAt);
+            TRunStore store(size);
+            parser->Parse(TBlockInput(input, start, start + size).View(), start, start + size, store.Run);
+            WriteRun(store.Run, stream, tokens, flagAt);
+            EXPECT_EQ(Unsound(stream, Bytes(input.begin(), input.begin() + start + size)), "");
+        }
+    }
+}
+
+}  // namespace
