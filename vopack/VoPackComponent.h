@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "classlib/AnsiString.h"
 #include "classlib/Classes.h"
@@ -232,6 +233,14 @@ public:
     // expansion). dest is this pack's stream; FPackPos advances by size once
     // the block is had. sourcePack must be another object.
     std::uint16_t PackCopy(TStream* dest, TVoPack* sourcePack, VoFILE* handle, int size);
+    // A faster way for PackCopy to move stored bytes between two packs'
+    // streams (the system's own copy between files): copier(source, from,
+    // dest, to, count) copies count bytes of source at from into dest at to
+    // and leaves dest at to + count; false when it cannot, and the bytes go
+    // through the block as before. Either way the CRC is that of the bytes
+    // read from dest, and the progress the same.
+    using TStreamCopier = std::function<bool(TStream* source, int from, TStream* dest, int to, int count)>;
+    void SetStreamCopier(TStreamCopier copier) { FStreamCopier = std::move(copier); }
     // Compresses size (>= 1) bytes of source into one compressed stream
     // written to dest, feeding the encoder 16,384 bytes at a time. Returns
     // the stream's length, or 0 on failure: the encoder or the block cannot
@@ -473,6 +482,7 @@ private:
     // Lookups by name: the catalogue's names by hash, built on the first
     // lookup and kept current by additions and deletions.
     vopack::internal::TNameIndex* FNameIndex;
+    TStreamCopier FStreamCopier;
 
     void Progress(int percent);
     void ShowDamage();
@@ -495,6 +505,7 @@ private:
     TVoPackResult AppendStream(TVoFileTable3& entry, TStream* source, bool compress);
     template <class TRead>
     TVoPackResult CopyBlocks(TStream* dest, int size, std::uint16_t& crc, TRead&& read);
+    bool CopiedBySystem(TStream* dest, TVoPack* sourcePack, const VoFILE* handle, int size, std::uint16_t& crc);
     VoFILE* OpenEntry(int index, bool expand);
     TVoPackResult CheckMemberCrc(const VoFILE& handle, const TVoFileTable3& entry);
     TVoPackResult ExpandMember(VoFILE& handle);

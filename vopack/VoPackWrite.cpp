@@ -73,6 +73,7 @@ int StreamPosition(TStream* stream) {
 // The copy loop of FileCopy and PackCopy: read(buffer, n) fills the block
 // with the next n source bytes. Progress 0, then after each full block is
 // read the share of size copied, and 100 before the last partial block.
+// dest null: the bytes are only read (and their CRC taken).
 template <class TRead>
 TPackResult TVoPack::CopyBlocks(TStream* dest, int size, std::uint16_t& crc, TRead&& read) {
     crc = 0xFFFF;
@@ -89,10 +90,30 @@ TPackResult TVoPack::CopyBlocks(TStream* dest, int size, std::uint16_t& crc, TRe
         if (!read(buffer, n)) return TPackResult::prShortRead;
         copied += n;
         Progress(n == CopyBlock ? ProgressPercent(copied, size) : 100);
-        if (!StreamWrite(dest, buffer, n, &FLastCount)) return TPackResult::prShortWrite;
+        if (dest && !StreamWrite(dest, buffer, n, &FLastCount)) return TPackResult::prShortWrite;
         crc = FCrcCheck->UpDateCrc(crc, buffer, n);
     }
     return TPackResult::prOk;
+}
+
+// The stored bytes copied by FStreamCopier, then read back from dest for
+// their CRC: the CRC is of what this pack holds, as with the block copy.
+// False, with nothing changed, when the copier declines; true with the
+// outcome set otherwise.
+bool TVoPack::CopiedBySystem(TStream* dest, TVoPack* sourcePack, const VoFILE* handle, int size, std::uint16_t& crc) {
+    const int start = FPackPos;
+    if (!FStreamCopier || size <= 0 || handle->Buffer || start < 0 || handle->Pos != 0 ||
+        sourcePack->ReadableLength(handle) != size ||
+        !FStreamCopier(sourcePack->FPackStream, handle->Start, dest, start, size))
+        return false;
+    FPackPos = -1;
+    TPackResult result = SeekStream(dest, start) ? TPackResult::prOk : TPackResult::prShortRead;
+    if (result == TPackResult::prOk)
+        result = CopyBlocks(nullptr, size, crc,
+                            [&](unsigned char* buffer, int n) { return StreamRead(dest, buffer, n, &FLastCount); });
+    if (result == TPackResult::prOk) FPackPos = start + size;
+    Outcome(result);
+    return true;
 }
 
 TPackResult TVoPack::CopyInto(TStream* dest, TStream* source, int size, std::uint16_t& crc) {
@@ -112,8 +133,9 @@ std::uint16_t TVoPack::PackCopy(TStream* dest, TVoPack* sourcePack, VoFILE* hand
         Outcome(sourcePack == this ? TPackResult::prSamePack : TPackResult::prNoPack);
         return 0;
     }
-    bool advanced = false;
     std::uint16_t crc = 0;
+    if (dest == FPackStream && CopiedBySystem(dest, sourcePack, handle, size, crc)) return crc;
+    bool advanced = false;
     const TPackResult result = CopyBlocks(dest, size, crc, [&](unsigned char* buffer, int n) {
         if (!advanced) {
             // The copy leaves this pack's stream size bytes further on.

@@ -28,6 +28,10 @@ TSystemPath PathBeside(const TSystemPath& target, const std::string& name);
 bool ReadFully(THandle file, unsigned char* buffer, int count, std::int64_t offset);
 bool WriteFully(THandle file, const unsigned char* data, int count, std::int64_t offset);
 bool CloseFile(THandle file);
+// Copies count bytes of from at fromOffset into to at toOffset inside the
+// system (copy_file_range), leaving both files' positions; false when the
+// system cannot or fails, and the caller copies them itself.
+bool CopyRange(THandle from, std::int64_t fromOffset, THandle to, std::int64_t toOffset, std::int64_t count);
 
 // What an output's target is. With followLinks a symbolic link is taken as
 // the file it names, whose path goes to Resolved; a link to nothing is
@@ -46,6 +50,13 @@ TTarget InspectTarget(const TSystemPath& path, bool followLinks);
 // writable; NoHandle when the name is taken (nameTaken) or on failure.
 THandle CreateExclusive(const TSystemPath& path, bool& nameTaken);
 bool RemoveFile(const TSystemPath& path);
+// A new file with no name yet, in the folder of target (Linux's O_TMPFILE):
+// it vanishes with the process however the run ends, so it needs no clean-up.
+// NoHandle where the system or the file system has none; a named temporary
+// file is used then.
+THandle CreateUnnamed(const TSystemPath& target);
+// From now on CreateUnnamed makes no more (one could not be named).
+void StopUnnamed();
 
 // What Commit does to the finished temporary file before it closes it.
 bool SetMode(THandle file, unsigned mode);
@@ -60,17 +71,23 @@ inline constexpr bool RenameNeedsTargetClosed = true;
 inline constexpr bool RenameNeedsTargetClosed = false;
 #endif
 
-enum class TMoveResult { mrMoved, mrExists, mrFailed };
+// mrUnsupported: the file system cannot give an unnamed file a name (it has
+// no hard links).
+enum class TMoveResult { mrMoved, mrExists, mrFailed, mrUnsupported };
 // Gives from the name to; without replace an existing to, even one that
 // appeared a moment ago, is kept (mrExists). durable: the rename itself
 // reaches the disk before it returns, where the system can say so.
 TMoveResult RenameFile(const TSystemPath& from, const TSystemPath& to, bool replace, bool durable);
+// Gives a file of CreateUnnamed the name to, unless something (a file, a
+// folder, a link) has that name by now (mrExists): nothing is ever replaced.
+TMoveResult NameUnnamed(THandle file, const TSystemPath& to);
 
 // The clean-up of temporary files when the user interrupts the run.
 // InstallCleanup makes handler run on SIGINT, SIGTERM and SIGHUP (on
 // Windows, Ctrl+C, Ctrl+Break and closing the console), then ends the process
 // as the signal would have. Between BlockCleanup and UnblockCleanup (on the
-// same thread, never nested) the handler does not run.
+// same thread, never nested) the handler does not run, on any thread: the
+// block is one lock for the whole process, which the handler takes too.
 void InstallCleanup(void (*handler)());
 void BlockCleanup();
 void UnblockCleanup();

@@ -4,12 +4,14 @@
 // report). The system calls under it are in SystemFiles.h.
 #include "ToolFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <vector>
 
 #include "SystemFiles.h"
 #include "TempName.h"
@@ -20,6 +22,7 @@ namespace vopacktool {
 
 namespace {
 thread_local bool Quiet = false;
+thread_local std::string* Collected = nullptr;  // TCollectedReports
 // Once standard output has failed, later writes and the final flush fail
 // again; the user hears of it once.
 bool StandardOutputLost = false;
@@ -87,8 +90,17 @@ void ForgetTemp(const TSystemPath& path) {
 TQuietReports::TQuietReports() : FWas(Quiet) { Quiet = true; }
 TQuietReports::~TQuietReports() { Quiet = FWas; }
 
+TCollectedReports::TCollectedReports() : FWas(Collected) { Collected = &FText; }
+TCollectedReports::~TCollectedReports() { Collected = FWas; }
+
 void ReportError(const char* what, const std::string& detail) {
     if (Quiet) return;
+    if (Collected) {
+        Collected->append(texts::ErrorPrefix).append(what);
+        if (!detail.empty()) Collected->append(": ").append(detail);
+        Collected->push_back('\n');
+        return;
+    }
     std::fprintf(stderr, "%s%s%s%s\n", texts::ErrorPrefix, what, detail.empty() ? "" : ": ", detail.c_str());
 }
 
@@ -216,23 +228,37 @@ bool TOutputFile::Prepare(const std::string& path, TInputFile* input) {
         target.FileId == input->FileId())
         FReplacedInput = input;
 
+    // Nothing to register nor to remove: an unnamed file goes with the process.
+    if (const sys::THandle unnamed = sys::CreateUnnamed(FTargetPath); unnamed != sys::NoHandle) {
+        FHandle = unnamed;
+        FUnnamed = true;
+        return true;
+    }
+
+    if (CreateNamed()) return true;
+    ReportSystemError(texts::CannotCreate, path);
+    return false;
+}
+
+// A temporary file of a unique name beside the target, registered for the
+// clean-up; false, not reported, when none can be made.
+bool TOutputFile::CreateNamed() {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         const TSystemPath temp = sys::PathBeside(FTargetPath, TempFileName(sys::TempSeed(attempt)));
         const TCleanupBlock block;
         bool nameTaken = false;
         const sys::THandle handle = sys::CreateExclusive(temp, nameTaken);
         if (handle == sys::NoHandle && nameTaken) continue;
-        if (handle == sys::NoHandle) break;
+        if (handle == sys::NoHandle) return false;
         if (!WatchTemp(temp)) {
             sys::CloseFile(handle);
             sys::RemoveFile(temp);
-            break;
+            return false;
         }
         FHandle = handle;
         FTempPath = temp;
         return true;
     }
-    ReportSystemError(texts::CannotCreate, path);
     return false;
 }
 
@@ -241,6 +267,8 @@ bool TOutputFile::Write(const unsigned char* data, int count) {
         ReportSystemError(texts::CannotWrite, FPath);
         return false;
     }
+    FPosition += std::max(count, 0);
+    FEnd = std::max(FEnd, FPosition);
     return true;
 }
 
@@ -249,6 +277,7 @@ bool TOutputFile::WriteAt(std::int64_t offset, const unsigned char* data, int co
         ReportSystemError(texts::CannotWrite, FPath);
         return false;
     }
+    FEnd = std::max(FEnd, offset + std::max(count, 0));
     return true;
 }
 
@@ -260,14 +289,32 @@ bool TOutputFile::ReadAt(std::int64_t offset, unsigned char* buffer, int count) 
     return true;
 }
 
+bool CopyInSystem(const TInputFile& input, std::int64_t from, TOutputFile& output, std::int64_t to, int count) {
+    return !input.FMemory && input.FHandle != sys::NoHandle && output.FHandle != sys::NoHandle && from >= 0 &&
+           to >= 0 && count >= 0 && from + count <= input.FSize &&
+           sys::CopyRange(input.FHandle, from, output.FHandle, to, count);
+}
+
+bool CopyInSystem(const TOutputFile& input, std::int64_t from, TOutputFile& output, std::int64_t to, int count) {
+    return &input != &output && input.FHandle != sys::NoHandle && output.FHandle != sys::NoHandle && from >= 0 &&
+           to >= 0 && count >= 0 && sys::CopyRange(input.FHandle, from, output.FHandle, to, count);
+}
+
 bool TOutputFile::Commit(bool replace, bool durable) {
     if (FHandle == sys::NoHandle) return false;
+    bool written = sys::SetMode(FHandle, FMode);
+    // A time that cannot be set is said, not fatal: the file itself is whole.
+    if (FHasTime && !sys::SetTime(FHandle, FTime)) ReportSystemError(texts::CannotSetTime, FPath);
+    written = written && (!durable || sys::FlushToDisk(FHandle));
+    if (written && FUnnamed && !replace) return CommitUnnamed(durable);
+    // Only a named file can be renamed over the target.
+    if (written && FUnnamed && !NameTemporary(durable)) {
+        ReportSystemError(texts::CannotCreate, FPath);
+        Discard();
+        return false;
+    }
     const sys::THandle handle = FHandle;
     FHandle = sys::NoHandle;
-    bool written = sys::SetMode(handle, FMode);
-    // A time that cannot be set is said, not fatal: the file itself is whole.
-    if (FHasTime && !sys::SetTime(handle, FTime)) ReportSystemError(texts::CannotSetTime, FPath);
-    written = written && (!durable || sys::FlushToDisk(handle));
     if (!sys::CloseFile(handle) || !written) {
         ReportSystemError(texts::CannotWrite, FPath);
         Discard();
@@ -280,8 +327,9 @@ bool TOutputFile::Commit(bool replace, bool durable) {
     // What the target is may have changed since Create: never rename over a
     // directory, device or link that appeared meanwhile. A replaced input
     // stays open where the system allows (and a pack locked) until the
-    // rename is done.
-    const sys::TTargetKind now = sys::InspectTarget(FTargetPath, false).Kind;
+    // rename is done. Without replace the rename itself refuses whatever
+    // holds the name.
+    const sys::TTargetKind now = replace ? sys::InspectTarget(FTargetPath, false).Kind : sys::TTargetKind::tkAbsent;
     if (now != sys::TTargetKind::tkAbsent && now != sys::TTargetKind::tkRegular &&
         (now != sys::TTargetKind::tkLink || FLinks != TLinkRule::lrReplace)) {
         ReportError(texts::NotRegularFile, FPath);
@@ -311,9 +359,96 @@ bool TOutputFile::Commit(bool replace, bool durable) {
     return false;
 }
 
+// The unnamed file takes the target's name, which nothing may hold by now,
+// and is closed only then: the name is given through the open file.
+bool TOutputFile::CommitUnnamed(bool durable) {
+    const sys::TMoveResult named = sys::NameUnnamed(FHandle, FTargetPath);
+    if (named == sys::TMoveResult::mrUnsupported) {
+        if (NameByCopy(durable)) return Commit(false, false);
+        ReportSystemError(texts::CannotCreate, FPath);
+        Discard();
+        return false;
+    }
+    if (named != sys::TMoveResult::mrMoved) {
+        if (named == sys::TMoveResult::mrExists)
+            ReportError(texts::Exists, FPath);
+        else
+            ReportSystemError(texts::CannotReplace, FPath);
+        Discard();
+        return false;
+    }
+    const bool closed = sys::CloseFile(FHandle);
+    FHandle = sys::NoHandle;
+    FUnnamed = false;
+    if (!closed) {
+        // The bytes may not all have reached the file: it must not stay.
+        ReportSystemError(texts::CannotWrite, FPath);
+        sys::RemoveFile(FTargetPath);
+        return false;
+    }
+    if (FReplacedInput) FReplacedInput->Close();
+    FReplacedInput = nullptr;
+    return true;
+}
+
+// Gives the unnamed file a unique temporary name beside the target,
+// registered for the clean-up like one made by Create.
+bool TOutputFile::NameTemporary(bool durable) {
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const TSystemPath temp = sys::PathBeside(FTargetPath, TempFileName(sys::TempSeed(attempt)));
+        sys::TMoveResult named = sys::TMoveResult::mrFailed;
+        {
+            const TCleanupBlock block;
+            named = sys::NameUnnamed(FHandle, temp);
+            if (named == sys::TMoveResult::mrMoved) {
+                if (!WatchTemp(temp)) {
+                    sys::RemoveFile(temp);
+                    return false;
+                }
+                FTempPath = temp;
+                FUnnamed = false;
+                return true;
+            }
+        }
+        if (named == sys::TMoveResult::mrExists) continue;
+        // Outside the block: the copy makes a named file, which takes it again.
+        if (named == sys::TMoveResult::mrUnsupported) return NameByCopy(durable);
+        return false;
+    }
+    return false;
+}
+
+// A file system without hard links cannot give an unnamed file a name: its
+// bytes go into a named temporary file, which takes its place (mode, time
+// and flush again), and later outputs start named.
+bool TOutputFile::NameByCopy(bool durable) {
+    const sys::THandle unnamed = FHandle;
+    FHandle = sys::NoHandle;
+    FUnnamed = false;
+    sys::StopUnnamed();
+    bool copied = CreateNamed() && (sys::CopyRange(unnamed, 0, FHandle, 0, FEnd) || CopyThroughMemory(unnamed));
+    sys::CloseFile(unnamed);
+    copied = copied && sys::SetMode(FHandle, FMode) && (!durable || sys::FlushToDisk(FHandle));
+    if (copied && FHasTime) sys::SetTime(FHandle, FTime);  // a failure was reported the first time
+    return copied;
+}
+
+bool TOutputFile::CopyThroughMemory(std::intptr_t from) {
+    constexpr std::int64_t Piece = 1 << 20;
+    std::vector<unsigned char> piece(static_cast<std::size_t>(std::min(FEnd, Piece)));
+    for (std::int64_t done = 0; done < FEnd;) {
+        const int n = static_cast<int>(std::min(FEnd - done, Piece));
+        if (!sys::ReadFully(from, piece.data(), n, done) || !sys::WriteFully(FHandle, piece.data(), n, done))
+            return false;
+        done += n;
+    }
+    return true;
+}
+
 void TOutputFile::Discard() {
     if (FHandle != sys::NoHandle) sys::CloseFile(FHandle);
     FHandle = sys::NoHandle;
+    FUnnamed = false;
     if (FTempPath.empty()) return;
     const TCleanupBlock block;
     sys::RemoveFile(FTempPath);

@@ -37,6 +37,22 @@ private:
     bool FWas;
 };
 
+// While one lives, ReportError and ReportSystemError on this thread append
+// their lines to Text() instead of printing them (a worker whose messages the
+// main thread prints in order); TQuietReports still silences them.
+class TCollectedReports {
+public:
+    TCollectedReports();
+    ~TCollectedReports();
+    TCollectedReports(const TCollectedReports&) = delete;
+    TCollectedReports& operator=(const TCollectedReports&) = delete;
+    const std::string& Text() const { return FText; }
+
+private:
+    std::string FText;
+    std::string* FWas;
+};
+
 // Standard streams made ready: on Windows console output in UTF-8 (the
 // console's code page given back at exit and on Ctrl+C), and standard output
 // and standard error in binary mode, "\n" ending lines on both. On POSIX a file
@@ -85,6 +101,8 @@ bool FlushStandardOutput();
 // refused by Windows, so a member time beyond is taken as this one.
 inline constexpr std::uint64_t MaxFileTime = 0x7FFFFFFFFFFFFFFFull;
 
+class TOutputFile;
+
 // A regular file opened for reading, with its size (below 2 GiB). Anything
 // else (a directory, a FIFO, a device) is refused without waiting on it.
 class TInputFile {
@@ -125,6 +143,7 @@ public:
 
 private:
     friend class TOutputFile;  // Windows: closes the file before the rename, keeping the lock
+    friend bool CopyInSystem(const TInputFile&, std::int64_t, TOutputFile&, std::int64_t, int);
     bool OpenFile(const std::string& path, bool whole);
     std::intptr_t FHandle = -1;
 #ifdef _WIN32
@@ -139,12 +158,21 @@ private:
     std::uint64_t FFileId = 0;
 };
 
-// Replaces a file safely. Create makes a new temporary file of a unique,
-// short name beside the target, exclusively, so it can be neither an
-// existing file (the input among them) nor another run's temporary file;
-// Commit gives it the target's permissions and renames it over the target.
+// Replaces a file safely. Create makes a new temporary file beside the
+// target: on Linux one without a name (O_TMPFILE), which nothing can open and
+// which vanishes with the process however the run ends; elsewhere one of a
+// unique, short name, created exclusively, so it can be neither an existing
+// file (the input among them) nor another run's temporary file. Commit gives
+// it the target's permissions and time and then the target's name: an
+// unnamed file that replaces nothing gets it in one call that refuses
+// whatever holds the name; otherwise the file is renamed over the target.
 // Anything short of Commit removes it, and so does SIGINT, SIGTERM or SIGHUP
 // (Ctrl+C on Windows) while it exists.
+//
+// Threads: one TOutputFile is used by one thread at a time; different ones
+// may be created, written, committed and discarded by several threads at
+// once (the registry of temporary files and the clean-up are locked for the
+// whole process).
 //
 // The target must be absent or a regular file. A symbolic link is written
 // through, refused or replaced itself, as TLinkRule says. Directories,
@@ -160,6 +188,13 @@ private:
 // its folder), or replaces the link itself by the new file, never writing
 // through it (--force, as gzip -f and zstd -f do).
 enum class TLinkRule { lrFollow, lrRefuse, lrReplace };
+
+// Copies count bytes of a file at from into output at to inside the system
+// (copy_file_range), reporting nothing: false when the system cannot (other
+// systems, other file systems, standard input), and the caller copies them
+// through memory, meeting and reporting any real failure itself.
+bool CopyInSystem(const TInputFile& input, std::int64_t from, TOutputFile& output, std::int64_t to, int count);
+bool CopyInSystem(const TOutputFile& input, std::int64_t from, TOutputFile& output, std::int64_t to, int count);
 
 class TOutputFile {
 public:
@@ -187,7 +222,8 @@ public:
     }
     // Flushes, closes and renames; false, reported, with the temporary file
     // removed and the target as it was. With replace false an existing target
-    // (even one that appeared since Create) is kept and the commit fails.
+    // (even one that appeared since Create, of any kind) is kept and the
+    // commit fails.
     // durable: the bytes reach the disk before the rename (fsync), as a pack
     // needs; extracted files skip it, which makes extraction of many small
     // files several times faster; after a crash such a file may be
@@ -195,8 +231,18 @@ public:
     bool Commit(bool replace = true, bool durable = true);
 
 private:
+    friend bool CopyInSystem(const TInputFile&, std::int64_t, TOutputFile&, std::int64_t, int);
+    friend bool CopyInSystem(const TOutputFile&, std::int64_t, TOutputFile&, std::int64_t, int);
     void Discard();
+    bool CreateNamed();
+    bool NameTemporary(bool durable);
+    bool CommitUnnamed(bool durable);
+    bool NameByCopy(bool durable);
+    bool CopyThroughMemory(std::intptr_t from);
     std::intptr_t FHandle = -1;
+    bool FUnnamed = false;  // no name yet (FTempPath empty)
+    std::int64_t FPosition = 0;  // where Write writes next
+    std::int64_t FEnd = 0;  // the length written
     std::string FPath;  // as the user named it, for messages
     TSystemPath FTargetPath;  // the file to replace (the link's target for a link)
     TSystemPath FTempPath;

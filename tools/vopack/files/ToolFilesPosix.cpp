@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "SystemFiles.h"
 #include "ToolFiles.h"
@@ -30,8 +32,23 @@ namespace {
 constexpr int CleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 void (*CleanupHandler)() = nullptr;
 thread_local sigset_t MaskBeforeBlock;
+// Held by a thread that creates, renames or removes a temporary file (with
+// the signals blocked on that thread), and by the clean-up: a signal taken
+// on another thread waits until the change is whole. A spin lock, as only
+// an atomic flag may be taken in a signal handler.
+std::atomic_flag CleanupBusy = ATOMIC_FLAG_INIT;
+
+void TakeCleanupLock() {
+    while (CleanupBusy.test_and_set(std::memory_order_acquire)) {
+        const timespec pause{0, 100000};
+        nanosleep(&pause, nullptr);
+    }
+}
 
 extern "C" void CleanUpAndDie(int signal) {
+    // Never let go: the process ends below, and no thread may change the
+    // temporary files after the clean-up has seen them.
+    TakeCleanupLock();
     CleanupHandler();
     // SA_RESETHAND restored the default action; the signal, blocked while
     // this runs, ends the process once the handler returns.
@@ -69,11 +86,16 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t count, off_t offset
     return true;
 }
 
-unsigned NewFileMode() {
+// umask can only be read by setting it, which would race with threads that
+// create files meanwhile: read once, before main, while there is one thread.
+unsigned ReadNewFileMode() {
     const mode_t mask = umask(0);
     umask(mask);
     return 0666u & ~static_cast<unsigned>(mask);
 }
+const unsigned NewFileModeAtStart = ReadNewFileMode();
+
+unsigned NewFileMode() { return NewFileModeAtStart; }
 
 // ---- Times ----------------------------------------------------------------
 
@@ -115,21 +137,23 @@ timespec UnixTimeOf(std::uint64_t fileTime) {
 bool NoHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
 
 // Gives the temporary file the target's name unless something has that name
-// by now (false, errno EEXIST). link(2), then removing the temporary name, is
-// the way on most file systems; where hard links are missing,
-// renameat2(RENAME_NOREPLACE) does it in one step; where that is missing too
+// by now (false, errno EEXIST). renameat2(RENAME_NOREPLACE) does it in one
+// step on most file systems; where it is missing, link(2) and then removing
+// the temporary name; where hard links are missing too
 // (FUSE file systems), the name is claimed by creating the target
 // exclusively and the temporary file renamed over the claim, so still
 // nothing that existed is replaced (a crash between the two leaves the
 // claim, an empty file).
 bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
+    // One call where the file system has it (ext4, xfs, btrfs, tmpfs), rather
+    // than link and unlink: two changes of the folder per file.
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && !NoHardLinks(errno)) return false;
     if (link(from.c_str(), to.c_str()) == 0) {
         unlink(from.c_str());
         return true;
     }
     if (!NoHardLinks(errno)) return false;
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && !NoHardLinks(errno)) return false;
     const int claim = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
     if (claim < 0) return false;
     struct stat claimed {};
@@ -182,6 +206,18 @@ bool WriteFully(THandle file, const unsigned char* data, int count, std::int64_t
 
 bool CloseFile(THandle file) { return close(Fd(file)) == 0; }
 
+bool CopyRange(THandle from, std::int64_t fromOffset, THandle to, std::int64_t toOffset, std::int64_t count) {
+    auto in = static_cast<off_t>(fromOffset);
+    auto out = static_cast<off_t>(toOffset);
+    while (count > 0) {
+        const ssize_t n = copy_file_range(Fd(from), &in, Fd(to), &out, static_cast<std::size_t>(count), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        count -= n;
+    }
+    return true;
+}
+
 TTarget InspectTarget(const TSystemPath& path, bool followLinks) {
     TTarget target;
     target.Resolved = path;
@@ -222,6 +258,36 @@ THandle CreateExclusive(const TSystemPath& path, bool& nameTaken) {
 
 bool RemoveFile(const TSystemPath& path) { return unlink(path.c_str()) == 0; }
 
+namespace {
+std::atomic<bool> UnnamedStopped{false};
+}  // namespace
+
+void StopUnnamed() { UnnamedStopped = true; }
+
+THandle CreateUnnamed(const TSystemPath& target) {
+#ifdef O_TMPFILE
+    // The file is named through /proc/self/fd (linkat with AT_EMPTY_PATH
+    // needs a privilege): without /proc, named temporary files are used.
+    static const bool canName = access("/proc/self/fd", X_OK) == 0;
+    if (!canName || UnnamedStopped) return NoHandle;
+    const auto slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    return fd < 0 ? NoHandle : fd;
+#else
+    (void)target;
+    return NoHandle;
+#endif
+}
+
+TMoveResult NameUnnamed(THandle file, const TSystemPath& to) {
+    // linkat never replaces, and never follows a link at to.
+    const std::string self = "/proc/self/fd/" + std::to_string(Fd(file));
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return TMoveResult::mrMoved;
+    if (errno == EEXIST) return TMoveResult::mrExists;
+    return NoHardLinks(errno) ? TMoveResult::mrUnsupported : TMoveResult::mrFailed;
+}
+
 bool SetMode(THandle file, unsigned mode) { return fchmod(Fd(file), static_cast<mode_t>(mode)) == 0; }
 
 bool SetTime(THandle file, std::uint64_t fileTime) {
@@ -258,14 +324,19 @@ void BlockCleanup() {
     sigemptyset(&set);
     for (const int signal : CleanupSignals) sigaddset(&set, signal);
     pthread_sigmask(SIG_BLOCK, &set, &MaskBeforeBlock);
+    TakeCleanupLock();
 }
 
-void UnblockCleanup() { pthread_sigmask(SIG_SETMASK, &MaskBeforeBlock, nullptr); }
+void UnblockCleanup() {
+    CleanupBusy.clear(std::memory_order_release);
+    pthread_sigmask(SIG_SETMASK, &MaskBeforeBlock, nullptr);
+}
 
 std::uint64_t TempSeed(unsigned attempt) {
+    static const pid_t process = getpid();  // the tool never forks
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    return (static_cast<std::uint64_t>(getpid()) << 40) ^ (static_cast<std::uint64_t>(now.tv_sec) << 20) ^
+    return (static_cast<std::uint64_t>(process) << 40) ^ (static_cast<std::uint64_t>(now.tv_sec) << 20) ^
            static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(attempt) << 56);
 }
 

@@ -264,6 +264,16 @@ THandle CreateExclusive(const TSystemPath& path, bool& nameTaken) {
 
 bool RemoveFile(const TSystemPath& path) { return DeleteFileW(path.c_str()) != 0; }
 
+// No copy between open files inside the system: the caller copies.
+bool CopyRange(THandle /*from*/, std::int64_t /*fromOffset*/, THandle /*to*/, std::int64_t /*toOffset*/,
+               std::int64_t /*count*/) {
+    return false;
+}
+
+// Windows has no unnamed files: outputs take named temporary files.
+THandle CreateUnnamed(const TSystemPath& /*target*/) { return NoHandle; }
+void StopUnnamed() {}
+
 bool SetMode(THandle /*file*/, unsigned /*mode*/) { return true; }
 
 bool SetTime(THandle file, std::uint64_t fileTime) {
@@ -287,6 +297,11 @@ TMoveResult RenameFile(const TSystemPath& from, const TSystemPath& to, bool repl
         Sleep(50);
         SetLastError(error);
     }
+    return TMoveResult::mrFailed;
+}
+
+TMoveResult NameUnnamed(THandle /*file*/, const TSystemPath& /*to*/) {
+    SetLastError(ERROR_NOT_SUPPORTED);
     return TMoveResult::mrFailed;
 }
 

@@ -111,6 +111,20 @@ bool TCommandOutput::Write(const unsigned char* data, int count) {
 
 bool TCommandOutput::Commit() { return FStandard ? FlushStandardOutput() : FFile.Commit(FForce); }
 
+bool CopyPackStreams(TStream* source, int from, TStream* dest, int to, int count) {
+    auto* out = dynamic_cast<TOutputStream*>(dest);
+    if (!out || count < 0 || from < 0 || to < 0 || count > MaxClassStreamSize - to) return false;
+    bool copied = false;
+    if (const auto* in = dynamic_cast<TInputStream*>(source))
+        copied = CopyInSystem(in->FFile, from, out->FFile, to, count);
+    else if (const auto* written = dynamic_cast<TOutputStream*>(source))
+        copied = from <= written->FSize - count && CopyInSystem(written->FFile, from, out->FFile, to, count);
+    if (!copied) return false;
+    out->FPosition = to + count;
+    out->FSize = std::max(out->FSize, out->FPosition);
+    return true;
+}
+
 int TInputStream::Read(void* buffer, int count) {
     const int n = std::min(count, FFile.Size() - FPosition);
     if (buffer == nullptr || n <= 0) return 0;

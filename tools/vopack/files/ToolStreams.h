@@ -43,6 +43,11 @@ private:
     bool FForce = false;
 };
 
+class TOutputStream;
+// A TVoPack stream copier (SetStreamCopier) for the tool's streams: stored
+// bytes moved from one pack's file to another's inside the system.
+bool CopyPackStreams(TStream* source, int from, TStream* dest, int to, int count);
+
 class TInputStream : public TStream {
 public:
     explicit TInputStream(TInputFile& file) : FFile(file) {}
@@ -52,6 +57,7 @@ public:
     int Size() override { return FFile.Size(); }
 
 private:
+    friend bool CopyPackStreams(TStream*, int, TStream*, int, int);
     TInputFile& FFile;
     int FPosition = 0;
 };
@@ -66,6 +72,7 @@ public:
     int Size() override { return FSize; }
 
 private:
+    friend bool CopyPackStreams(TStream*, int, TStream*, int, int);
     TOutputFile& FFile;
     int FSize;
     int FPosition = 0;

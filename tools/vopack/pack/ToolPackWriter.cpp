@@ -90,6 +90,7 @@ bool TPackWriter::Create(const std::string& path, bool force) {
     FStream = std::make_unique<TOutputStream>(FFile, 0);
     FPack = std::make_unique<TVoPack>(nullptr);
     FPack->SetReadOnly(false);
+    FPack->SetStreamCopier(CopyPackStreams);  // copy and compact move stored bytes inside the system
     return FPack->NewPackStream(FStream.get()) || Failed(path);
 }
 
@@ -110,6 +111,7 @@ bool TPackWriter::Edit(const std::string& path, TCrcMode mode, const TLeastGrowt
     FStream = std::make_unique<TOutputStream>(FFile, FOld.Size());
     FPack = std::make_unique<TVoPack>(nullptr);
     FPack->SetReadOnly(false);
+    FPack->SetStreamCopier(CopyPackStreams);  // copy and compact move stored bytes inside the system
     FPack->SetCrcMode(mode == cmPackAll ? cmPackAll : cmNon);
     if (FPack->EditPackStream(FStream.get())) return true;
     const TVoPackResult result = FPack->LastResult();
@@ -153,6 +155,7 @@ bool TPackWriter::StartNew(TOutputFile& file) {
     stream = std::make_unique<TOutputStream>(file, 0);
     FPack = std::make_unique<TVoPack>(nullptr);
     FPack->SetReadOnly(false);
+    FPack->SetStreamCopier(CopyPackStreams);  // copy and compact move stored bytes inside the system
     return FPack->NewPackStream(stream.get()) || Failed(FPath);
 }
 

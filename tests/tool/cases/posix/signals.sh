@@ -7,11 +7,13 @@ for signal in INT TERM HUP; do
   # Asynchronous commands of a script start with SIGINT ignored.
   env --default-signal=INT,TERM,HUP vopack compress --force big out 2>/dev/null &
   pid=$!
+  # The temporary file has a name, or on Linux none (open, "(deleted)").
+  writing() { [[ $(ls -A) != "$before" ]] || ls -l "/proc/$pid/fd" 2>/dev/null | grep -q ' (deleted)$'; }
   for _ in $(seq 2000); do
-    [[ $(ls -A) != "$before" ]] && break
+    writing && break
     sleep 0.005
   done
-  [[ $(ls -A) != "$before" ]] || die "$signal: no temporary file appeared"
+  writing || die "$signal: no temporary file appeared"
   kill -s "$signal" "$pid"
   status=0
   wait "$pid" 2>/dev/null || status=$?
