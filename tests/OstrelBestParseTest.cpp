@@ -10,10 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BlockParseCheck.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/ModelDecodeCheck.h"
-#include "tests/support/StreamParser.h"
-#include "tests/support/WholeDecodeCheck.h"
 #include "vopack/OstrelLevel.h"
 #include "vopack/OstrelParallel.h"
 #include "vopack/StreamFormat.h"
@@ -27,24 +25,6 @@ using ostrel::levels::TBlockParser;
 using ostrel::parallel::TInputView;
 using ostrel::parallel::TTokenRun;
 
-// A token run with its own storage, for blocks of up to n bytes.
-class TRunStore {
-public:
-    explicit TRunStore(int n) : FBytes(TTokenRun::BytesNeeded(n)), FPlanes(3 * TTokenRun::WordsNeeded(n)) {
-        const std::size_t words = TTokenRun::WordsNeeded(n);
-        Run.Bytes = FBytes.data();
-        Run.Match = FPlanes.data();
-        Run.SizeLow = FPlanes.data() + words;
-        Run.SizeHigh = FPlanes.data() + 2 * words;
-        Run.Words = words;
-    }
-    TTokenRun Run;
-
-private:
-    Bytes FBytes;
-    std::vector<std::uint64_t> FPlanes;
-};
-
 // The input with the read slack behind it, as the driver hands it over.
 struct TPadded {
     explicit TPadded(const Bytes& input) : Data(input) { Data.resize(input.size() + ostrel::levels::ReadSlack); }
@@ -52,72 +32,11 @@ struct TPadded {
     Bytes Data;
 };
 
-// Appends the run's tokens to a stream that already holds tokens tokens,
-// flag words in place.
-void WriteRun(const TTokenRun& run, Bytes& stream, std::int64_t& tokens, std::size_t& flagAt) {
-    std::int64_t byte = 0;
-    for (int i = 0; i < run.Count; ++i, ++tokens) {
-        if (tokens % ostrel::TokensPerGroup == 0) {
-            flagAt = stream.size();
-            stream.insert(stream.end(), 4, 0);
-        }
-        if ((run.Match[i >> 6] >> (i & 63) & 1) != 0) {
-            const int bit = 31 - static_cast<int>(tokens % ostrel::TokensPerGroup);
-            stream[flagAt + static_cast<std::size_t>(bit / 8)] |= static_cast<unsigned char>(1u << (bit % 8));
-        }
-        const int size = run.Size(i);
-        stream.insert(stream.end(), run.Bytes + byte, run.Bytes + byte + size);
-        byte += size;
-    }
-    ASSERT_EQ(byte, run.ByteCount);
-}
-
 // The stream of input parsed block by block.
 Bytes BestStream(const Bytes& input, int blockSize, TBestEffort effort = ostrel::levels::BestEffort) {
     const auto parser = ostrel::levels::MakeBestParser(blockSize, effort);
     EXPECT_NE(parser, nullptr);
-    if (!parser) return {};
-    const TPadded padded(input);
-    TRunStore store(blockSize);
-    Bytes stream;
-    std::int64_t tokens = 0;
-    std::size_t flagAt = 0;
-    const int n = static_cast<int>(input.size());
-    for (int start = 0; start < n; start += blockSize) {
-        parser->Parse(padded.View(), start, std::min(n, start + blockSize), store.Run);
-        WriteRun(store.Run, stream, tokens, flagAt);
-    }
-    return stream;
-}
-
-Bytes ExactStream(const Bytes& input) {
-    Bytes stream;
-    const auto result = OstrelEncodeParallel(
-        static_cast<int>(input.size()), 1, [&](int offset, int /*count*/) { return input.data() + offset; },
-        [&](const unsigned char* data, int count) {
-            stream.insert(stream.end(), data, data + count);
-            return true;
-        });
-    EXPECT_EQ(result, oprDone);
-    return stream;
-}
-
-// "" when stream is a conforming stream of input that every decoder reads,
-// no token has more bytes than it covers, and the size bound holds.
-std::string Unsound(const Bytes& stream, const Bytes& input) {
-    const int n = static_cast<int>(input.size());
-    const TParsed parsed = Parse(stream, n);
-    if (!parsed.Ok) return "strict reading: " + parsed.Error;
-    if (parsed.Output != input) return "strict reading: other bytes";
-    for (const TToken& t : parsed.Tokens)
-        if (t.Match && static_cast<int>(t.Size) > t.Length)
-            return "a match of " + std::to_string(t.Length) + " in " + std::to_string(t.Size) + " bytes";
-    if (static_cast<std::int64_t>(stream.size()) > ostrel::MaxStreamSize(n)) return "longer than the bound";
-    const int size = static_cast<int>(stream.size());
-    std::string why = ModelDecodeDisagrees(stream.data(), size, n);
-    if (!why.empty()) return "decoder: " + why;
-    why = WholeDecodeDisagrees(stream.data(), size, n, true, input);
-    return why.empty() ? "" : "whole-stream decoder: " + why;
+    return parser ? BlockStream(*parser, input, blockSize) : Bytes();
 }
 
 Bytes Periodic(int period, int n) {
@@ -180,7 +99,7 @@ std::vector<TCase> Inputs() {
     };
 }
 
-TEST(OstrelBestParse, EveryStreamDecodesToItsInputAndIsNoLongerThanExact) {
+TEST(OstrelBestParseTest, EveryStreamDecodesToItsInputAndIsNoLongerThanExact) {
     for (const TCase& c : Inputs()) {
         for (const int blockSize : {OstrelLevelBlockSize, 4096, 1000}) {
             SCOPED_TRACE(std::string(c.Name) + ", blocks of " + std::to_string(blockSize));
@@ -196,7 +115,7 @@ TEST(OstrelBestParse, EveryStreamDecodesToItsInputAndIsNoLongerThanExact) {
     }
 }
 
-TEST(OstrelBestParse, ShorterThanExactWhereChoiceExists) {
+TEST(OstrelBestParseTest, ShorterThanExactWhereChoiceExists) {
     // Text-like data leaves room between the greedy parse and the cheapest.
     const Bytes input = Wordy(200000, 9);
     const auto best = static_cast<double>(BestStream(input, OstrelLevelBlockSize).size());
@@ -225,7 +144,7 @@ TBlockResult ParseBlock(TBlockParser& parser, const TPadded& input, int start, i
 // Stream bits of a block's tokens: bytes and one flag bit each.
 std::int64_t BitsOf(const TBlockResult& r) { return 8 * static_cast<std::int64_t>(r.Stream.size()) + r.Count; }
 
-TEST(OstrelBestParse, BlocksDependOnTheirBoundsAlone) {
+TEST(OstrelBestParseTest, BlocksDependOnTheirBoundsAlone) {
     const Bytes input = Cat(Wordy(20000, 5), Periodic(5, 5000));
     const int n = static_cast<int>(input.size());
     const auto parser = ostrel::levels::MakeBestParser(OstrelLevelBlockSize);
@@ -244,7 +163,7 @@ TEST(OstrelBestParse, BlocksDependOnTheirBoundsAlone) {
     EXPECT_TRUE(ParseBlock(*parser, changed, 8000, 16000) == first);
 }
 
-TEST(OstrelBestParse, MatchesReachIntoTheWindowBeforeTheBlock) {
+TEST(OstrelBestParseTest, MatchesReachIntoTheWindowBeforeTheBlock) {
     // The block repeats the 1,500 bytes before it: a handful of tokens.
     const Bytes input = Cat(Random(1500, 11), Random(1500, 11));
     const auto parser = ostrel::levels::MakeBestParser(OstrelLevelBlockSize);
@@ -253,7 +172,7 @@ TEST(OstrelBestParse, MatchesReachIntoTheWindowBeforeTheBlock) {
     EXPECT_LE(r.Count, 6);
 }
 
-TEST(OstrelBestParse, TinyBlocksAnywhere) {
+TEST(OstrelBestParseTest, TinyBlocksAnywhere) {
     const Bytes input = Cat(Wordy(3000, 3), Repeat('x', 100));
     const int n = static_cast<int>(input.size());
     const auto parser = ostrel::levels::MakeBestParser(64);
@@ -306,7 +225,7 @@ std::int64_t OptimumBits(const Bytes& input, int start, int end) {
     return cost[static_cast<std::size_t>(n)];
 }
 
-TEST(OstrelBestParse, UnboundedEffortIsTheOptimumAndBestStaysNearIt) {
+TEST(OstrelBestParseTest, UnboundedEffortIsTheOptimumAndBestStaysNearIt) {
     struct TSample {
         const char* Name;
         Bytes Input;

@@ -11,10 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/BlockParseCheck.h"
 #include "tests/support/Bytes.h"
-#include "tests/support/ModelDecodeCheck.h"
-#include "tests/support/StreamParser.h"
-#include "tests/support/WholeDecodeCheck.h"
 #include "vopack/OstrelLevel.h"
 #include "vopack/OstrelParallel.h"
 #include "vopack/StreamFormat.h"
@@ -28,113 +26,12 @@ using ostrel::levels::TBlockParser;
 using ostrel::parallel::TInputView;
 using ostrel::parallel::TTokenRun;
 
-// A token run with storage for the tokens of n input bytes, exactly as much
-// as the driver gives one.
-class TRunStore {
-public:
-    explicit TRunStore(int n) : FBytes(TTokenRun::BytesNeeded(n)), FPlanes(3 * TTokenRun::WordsNeeded(n)) {
-        const std::size_t words = TTokenRun::WordsNeeded(n);
-        Run.Bytes = FBytes.data();
-        Run.Match = FPlanes.data();
-        Run.SizeLow = FPlanes.data() + words;
-        Run.SizeHigh = FPlanes.data() + 2 * words;
-        Run.Words = words;
-    }
-    TTokenRun Run;
-
-private:
-    Bytes FBytes;
-    std::vector<std::uint64_t> FPlanes;
-};
-
-// Only the bytes a block's parse may read, in a buffer of their own (the
-// window before the block, the block, the slack behind it: zeros past the
-// input's end), so that the sanitizers catch a read outside them.
-class TBlockInput {
-public:
-    TBlockInput(const Bytes& input, int start, int end) : FFirst(std::max(0, start - ostrel::WindowSize)) {
-        const auto last = std::min(input.size(), static_cast<std::size_t>(end) + ReadSlack);
-        FData.assign(input.begin() + FFirst, input.begin() + static_cast<std::ptrdiff_t>(last));
-        FData.resize(static_cast<std::size_t>(end + ReadSlack - FFirst));
-        FSize = static_cast<int>(input.size());
-    }
-    TInputView View() const { return {FData.data(), FFirst, FSize}; }
-    Bytes& Data() { return FData; }  // from the window's first byte on
-
-private:
-    int FFirst;
-    int FSize;
-    Bytes FData;
-};
-
-// Appends the run's tokens to a stream that holds tokens tokens so far,
-// flag words in place.
-void WriteRun(const TTokenRun& run, Bytes& stream, std::int64_t& tokens, std::size_t& flagAt) {
-    std::int64_t byte = 0;
-    for (int i = 0; i < run.Count; ++i, ++tokens) {
-        if (tokens % ostrel::TokensPerGroup == 0) {
-            flagAt = stream.size();
-            stream.insert(stream.end(), 4, 0);
-        }
-        if ((run.Match[i >> 6] >> (i & 63) & 1) != 0) {
-            const int bit = 31 - static_cast<int>(tokens % ostrel::TokensPerGroup);
-            stream[flagAt + static_cast<std::size_t>(bit / 8)] |= static_cast<unsigned char>(1u << (bit % 8));
-        }
-        const int size = run.Size(i);
-        stream.insert(stream.end(), run.Bytes + byte, run.Bytes + byte + size);
-        byte += size;
-    }
-    ASSERT_EQ(byte, run.ByteCount);
-}
-
 // The stream of input parsed block by block, each block read from a buffer
 // of its own.
 Bytes FastStream(const Bytes& input, int blockSize) {
     const auto parser = ostrel::levels::MakeFastParser(blockSize);
     EXPECT_NE(parser, nullptr);
-    if (!parser) return {};
-    TRunStore store(blockSize);
-    Bytes stream;
-    std::int64_t tokens = 0;
-    std::size_t flagAt = 0;
-    const int n = static_cast<int>(input.size());
-    for (int start = 0; start < n; start += blockSize) {
-        const int end = std::min(n, start + blockSize);
-        parser->Parse(TBlockInput(input, start, end).View(), start, end, store.Run);
-        WriteRun(store.Run, stream, tokens, flagAt);
-    }
-    return stream;
-}
-
-Bytes ExactStream(const Bytes& input) {
-    Bytes stream;
-    const auto result = OstrelEncodeParallel(
-        static_cast<int>(input.size()), 1, [&](int offset, int /*count*/) { return input.data() + offset; },
-        [&](const unsigned char* data, int count) {
-            stream.insert(stream.end(), data, data + count);
-            return true;
-        });
-    EXPECT_EQ(result, oprDone);
-    return stream;
-}
-
-// "" when stream is a conforming stream of input that the strict reader,
-// the chunk decoder and the whole-stream decoder all read back, no token
-// has more bytes than it covers, and the size bound holds.
-std::string Unsound(const Bytes& stream, const Bytes& input) {
-    const int n = static_cast<int>(input.size());
-    const TParsed parsed = Parse(stream, n);
-    if (!parsed.Ok) return "strict reading: " + parsed.Error;
-    if (parsed.Output != input) return "strict reading: other bytes";
-    for (const TToken& t : parsed.Tokens)
-        if (t.Match && static_cast<int>(t.Size) > t.Length)
-            return "a match of " + std::to_string(t.Length) + " in " + std::to_string(t.Size) + " bytes";
-    if (static_cast<std::int64_t>(stream.size()) > ostrel::MaxStreamSize(n)) return "longer than the bound";
-    const int size = static_cast<int>(stream.size());
-    std::string why = ModelDecodeDisagrees(stream.data(), size, n);
-    if (!why.empty()) return "decoder: " + why;
-    why = WholeDecodeDisagrees(stream.data(), size, n, true, input);
-    return why.empty() ? "" : "whole-stream decoder: " + why;
+    return parser ? BlockStream(*parser, input, blockSize) : Bytes();
 }
 
 Bytes Periodic(int period, int n) {
@@ -169,7 +66,7 @@ Bytes Runs(int n) {
     return b;
 }
 
-TEST(OstrelFastParse, EveryStreamDecodesToItsInput) {
+TEST(OstrelFastParseTest, EveryStreamDecodesToItsInput) {
     struct TCase {
         const char* Name;
         Bytes Input;
@@ -194,7 +91,7 @@ TEST(OstrelFastParse, EveryStreamDecodesToItsInput) {
     }
 }
 
-TEST(OstrelFastParse, StaysNearTheExactStream) {
+TEST(OstrelFastParseTest, StaysNearTheExactStream) {
     struct TCase {
         const char* Name;
         Bytes Input;
@@ -236,7 +133,7 @@ TBlockResult ParseBlock(TBlockParser& parser, const TInputView& view, int start,
     return r;
 }
 
-TEST(OstrelFastParse, BlocksDependOnTheirBoundsAlone) {
+TEST(OstrelFastParseTest, BlocksDependOnTheirBoundsAlone) {
     const Bytes input = Cat(Cat(Wordy(190000, 5), Periodic(5, 5000)), Wordy(80000, 5));
     const int n = static_cast<int>(input.size());
     const auto parser = ostrel::levels::MakeFastParser(OstrelLevelBlockSize);
@@ -260,7 +157,7 @@ TEST(OstrelFastParse, BlocksDependOnTheirBoundsAlone) {
     EXPECT_TRUE(ParseBlock(*parser, changed.View(), start, end) == first);
 }
 
-TEST(OstrelFastParse, MatchesReachIntoTheWindowBeforeTheBlock) {
+TEST(OstrelFastParseTest, MatchesReachIntoTheWindowBeforeTheBlock) {
     // A block that repeats the bytes before it, as far back as the window
     // reaches and no farther: one match to the block's end (8,192 bytes at
     // most), the rest a handful of tokens.
@@ -279,7 +176,7 @@ TEST(OstrelFastParse, MatchesReachIntoTheWindowBeforeTheBlock) {
     }
 }
 
-TEST(OstrelFastParse, TinyBlocksAnywhere) {
+TEST(OstrelFastParseTest, TinyBlocksAnywhere) {
     // Each block after literals for every byte before it, so that the
     // stream holds exactly the input up to the block's end; blocks at the
     // input's end have nothing but zeros behind them.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/GlobalBlock.h"
+#include "tests/support/BlockParseCheck.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ModelDecodeCheck.h"
 #include "tests/support/StreamParser.h"
@@ -51,19 +52,6 @@ TLevelRun Encode(const Bytes& input, int threads, TOstrelLevel level) {
     run.Result = OstrelEncodeParallel(static_cast<int>(input.size()), threads, level, source, sink);
     EXPECT_EQ(asked, static_cast<int>(input.size()));
     return run;
-}
-
-Bytes ExactStream(const Bytes& input) {
-    TOstrelEncode enc;
-    const int size = static_cast<int>(input.size());
-    unsigned char* area = enc.Open(size);
-    Bytes stream;
-    EXPECT_NE(area, nullptr);
-    ostrel::PumpEncode(enc, area, size, ostrel::MemorySource(input.data()), [&](const unsigned char* d, int n) {
-        stream.insert(stream.end(), d, d + n);
-        return true;
-    });
-    return stream;
 }
 
 Bytes Text(int n, unsigned seed) {

@@ -9,12 +9,12 @@
 // everywhere, and TOstrelEncode always writes it.
 //   olExact  greedy: the longest match at every token, the nearest among
 //            equals
-//   olFast   one candidate per hashed position, matches extended eight
-//            bytes at a time: several times as fast, a somewhat longer
-//            stream
+//   olFast   the two latest positions whose next three bytes hash alike,
+//            matches extended 16 bytes at a time: 1.1 to 1.3 times as fast,
+//            a stream 3 to 9 per cent longer (text, C++ headers, a program)
 //   olBest   the cheapest parse of each block over the window's matches,
-//            with the real token costs: the shortest stream, a fraction of
-//            the speed
+//            with the real token costs: a stream 3 to 6 per cent shorter,
+//            at 8 to 20 MB/s a thread
 // olFast and olBest parse the input in blocks of OstrelLevelBlockSize bytes,
 // each on its own (its matches still reach back into the block before), so
 // their stream is the same whatever the thread count.

@@ -58,7 +58,10 @@ VOPACK_API TOstrelParallelResult OstrelEncodeParallel(int size, int threads, con
 
 // The same at a level (vopack/OstrelLevel.h): olExact gives the stream
 // above; olFast and olBest a stream of their own, the same whatever the
-// thread count (one thread included), with the same results and memory
-// but for olBest's parse: about 13 bytes per block byte more per thread.
+// thread count (one thread included), with the same results. Their
+// memory follows the input up to two blocks per thread (inputs below a
+// block take buffers of their size), and each thread's parser takes, in
+// place of the match finder's tables, a 32 KiB table (olFast) or the
+// tables and about 11 bytes per block byte (olBest: 1.61 MB).
 VOPACK_API TOstrelParallelResult OstrelEncodeParallel(int size, int threads, TOstrelLevel level,
                                                       const TOstrelSource& source, const TOstrelSink& sink);

@@ -66,8 +66,8 @@ _LEVELS = {"exact": 0, "fast": 1, "best": 2}
 def compress(data: Buffer, threads: int = 1, level: str = "exact") -> bytes:
     """The compressed stream of data (empty for empty data). threads: encoders
     working at once (0: one per processor); the stream is the same whatever the count.
-    level: "exact" (the original writer's stream, byte for byte), "fast" (several
-    times as fast, somewhat larger) or "best" (the smallest, slower); every
+    level: "exact" (the original writer's stream, byte for byte), "fast" (a
+    little faster, 3-9 % larger) or "best" (3-6 % smaller, 8-13 times slower); every
     decoder reads each alike, and nothing in the stream records the level."""
     if level not in _LEVELS:
         raise ValueError(f"level must be one of {', '.join(_LEVELS)}, not {level!r}")

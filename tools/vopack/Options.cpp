@@ -23,6 +23,8 @@ struct TTypedValues {
     std::string Jobs;
     std::string CrcMode = "pack";
     std::string NamesMode = "strict";
+    bool Fast = false;
+    bool Best = false;
 };
 
 // The command line of a command taking the options of `set`; the parse
@@ -48,7 +50,11 @@ void DefineOptions(CLI::App& app, unsigned set, TOptions& options, TTypedValues&
     if (set & osDirectory) value("-C,--directory", options.Directory, "DIR", "extract into DIR");
     if (set & osStore) flag("--store", options.Store, "store members without compression");
     if (set & osName) value("--name", options.Name, "NAME", "member name for a single FILE");
-    if (set & osJobs) value("-j,--jobs", typed.Jobs, "N", "compress on N threads (default: all cores)");
+    if (set & osJobs) value("-j,--jobs", typed.Jobs, "N", "use N threads (default: all cores)");
+    if (set & osLevel) {
+        flag("--fast", typed.Fast, "a quicker parse, a somewhat larger result");
+        flag("--best", typed.Best, "the smallest result the format allows, slower");
+    }
     if (set & osCrcMode)
         value("--crc-mode", typed.CrcMode, "MODE", "CRC checked on reading: none, pack (default) or each");
     if (set & osGather) {
@@ -234,6 +240,8 @@ int ParseOptions(const TVerb& verb, const std::vector<std::string>& arguments, T
         return Usage(verb, std::string(texts::UnexpectedArgument) + ": " + positional[verb.MaxArguments]);
     if (options.Quiet && options.Verbose) return Usage(verb, texts::QuietAndVerbose);
     if (options.Force && options.Skip) return Usage(verb, texts::ForceAndSkip);
+    if (typed.Fast && typed.Best) return Usage(verb, texts::FastAndBest);
+    options.Level = typed.Fast ? olFast : typed.Best ? olBest : olExact;
     options.Arguments = std::move(positional);
     return -1;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "vopack/OstrelLevel.h"
 #include "vopack/VoPackFormat.h"
 
 namespace vopacktool {
@@ -22,6 +23,7 @@ enum TOptionSet : unsigned {
     osName = 1u << 6,  // --name NAME
     osJobs = 1u << 7,  // -j N
     osCrcMode = 1u << 8,  // --crc-mode none|pack|each
+    osLevel = 1u << 9,  // --fast, --best: the encoder's level
     osGather = 1u << 16,  // -x PATTERN (repeatable), -T LIST: which files FILE arguments give
     osNames = 1u << 17,  // --names strict|skip|short
     osCompact = 1u << 24,  // --compact: deleted entries' bytes reclaimed at the end
@@ -44,6 +46,7 @@ struct TOptions {
     std::string Directory;  // -C; empty: the current folder
     std::string Name;  // --name; empty: the file's base name
     int Jobs = 0;  // -j; 0: as many as the machine has cores
+    TOstrelLevel Level = olExact;  // --fast, --best
     TCrcMode CrcMode = cmPackAll;  // none = cmNon, pack = cmPackAll, each = cmEachFile
     std::vector<std::string> Excludes;  // -x: base-name patterns of files left out
     std::string FileList;  // -T; "-" is standard input; empty: none

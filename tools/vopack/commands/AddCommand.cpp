@@ -49,7 +49,7 @@ int RunAdd(const TOptions& options) {
     const TNaming naming = NameMembers(
         files, options.NamesMode, [&](const std::string& name) { return writer.TakenBy(name); }, members);
     if (naming == TNaming::nmRefused) return ExitFailure;
-    progress.Start("adding", TotalSize(members));
+    progress.Start("adding", TotalSize(members, options));
     const bool ok = AddMembers(writer, members, options) && writer.Finish();
     progress.Finish();
     if (ok) report.Close();

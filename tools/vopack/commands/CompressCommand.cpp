@@ -39,7 +39,8 @@ int RunCompress(const TOptions& options) {
             return output.Write(data, count);
         };
         // On -j threads, all cores by default; the stream is the same.
-        const TOstrelParallelResult result = OstrelEncodeParallel(input.Size(), options.Jobs, read, write);
+        const TOstrelParallelResult result =
+            OstrelEncodeParallel(input.Size(), options.Jobs, options.Level, read, write);
         if (result == oprNoMemory) ReportError(texts::NoMemory, "");
         if (result == oprTooLarge) ReportError(texts::TooLarge, argv[1]);  // the stream would be 2 GiB or more
         if (result != oprDone) return ExitFailure;

@@ -25,7 +25,7 @@ int RunCreate(const TOptions& options) {
     TRunReport report(options, "added");
     writer.SetReport(report);
     if (!writer.Create(path, options.Force)) return ExitFailure;
-    progress.Start("creating", TotalSize(members));
+    progress.Start("creating", TotalSize(members, options));
     const bool ok = AddMembers(writer, members, options) && writer.Finish();
     progress.Finish();
     if (ok) report.Close();

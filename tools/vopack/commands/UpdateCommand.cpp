@@ -64,7 +64,7 @@ int RunUpdate(const TOptions& options) {
         report.Close();
         return done;
     }
-    progress.Start("updating", TotalSize(members));
+    progress.Start("updating", TotalSize(members, options));
     const bool ok =
         AddMembers(writer, members, options) && (!options.Compact || writer.CompactChanges()) && writer.Finish();
     progress.Finish();

@@ -1,5 +1,6 @@
 // Adding planned members to a pack being changed, in order: on one thread,
-// or with -j N on N compressing threads (the same pack bytes either way).
+// or with -j N on N compressing threads (the same pack bytes either way), at
+// the encoder level --fast or --best asks for (the exact one by default).
 #pragma once
 
 #include <vector>

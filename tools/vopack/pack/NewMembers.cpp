@@ -114,7 +114,8 @@ TNaming NameMembers(const std::vector<TGatheredFile>& files, TNamesMode mode, co
     return refused && mode == TNamesMode::nmSkip ? TNaming::nmSomeLeftOut : TNaming::nmAllNamed;
 }
 
-std::int64_t TotalSize(const std::vector<TNewMember>& members) {
+std::int64_t TotalSize(const std::vector<TNewMember>& members, const TOptions& options) {
+    if (!options.ShowsProgress()) return 0;
     const TQuietReports quiet;
     std::int64_t total = 0;
     for (const TNewMember& member : members) {

@@ -41,7 +41,9 @@ enum class TNaming { nmAllNamed, nmSomeLeftOut, nmRefused };
 TNaming NameMembers(const std::vector<TGatheredFile>& files, TNamesMode mode, const TTakenBy& takenBy,
                     std::vector<TNewMember>& members);
 
-// The files' sizes together, for the progress display (unreadable ones count 0).
-std::int64_t TotalSize(const std::vector<TNewMember>& members);
+// The files' sizes together, for the progress display (unreadable ones count
+// 0); 0 without looking when options show no progress (each file opened
+// costs the run's start on many small files).
+std::int64_t TotalSize(const std::vector<TNewMember>& members, const TOptions& options);
 
 }  // namespace vopacktool

@@ -13,9 +13,39 @@ namespace vopacktool {
 
 namespace {
 
+// The stream of contents at level, into stored; false when it would be no
+// shorter than contents (the member is then stored plain) or, with
+// noMemory set, when no encoder could be had.
+bool EncodedShorter(const std::vector<unsigned char>& contents, TOstrelLevel level, std::vector<unsigned char>& stored,
+                    bool& noMemory) {
+    const int size = static_cast<int>(contents.size());
+    // Given up as soon as the stream is no shorter than the contents.
+    const auto sink = [&](const unsigned char* data, int count) {
+        if (stored.size() + static_cast<std::size_t>(count) >= contents.size()) return false;
+        stored.insert(stored.end(), data, data + count);
+        return true;
+    };
+    if (level != olExact) {
+        const TOstrelParallelResult result =
+            OstrelEncodeParallel(size, 1, level, ostrel::MemorySource(contents.data()), sink);
+        noMemory = result == oprNoMemory;
+        return result == oprDone;
+    }
+    // The exact stream as the pack's own addition writes it.
+    std::unique_ptr<TOstrelEncode> encoder(new (std::nothrow) TOstrelEncode);
+    const unsigned char* area = encoder ? encoder->Open(size) : nullptr;
+    noMemory = area == nullptr;
+    if (noMemory) return false;
+    const ostrel::TPumpResult result =
+        ostrel::PumpEncode(*encoder, area, size, ostrel::MemorySource(contents.data()), sink);
+    encoder->Close();
+    return result == ostrel::TPumpResult::prDone;
+}
+
 // A large file compressed straight into a scratch file; Plain when the stream
 // would be no shorter than the file.
-bool PrepareInScratch(TInputFile& input, const std::string& scratchBeside, int threads, TPreparedMember& prepared) {
+bool PrepareInScratch(TInputFile& input, const std::string& scratchBeside, int threads, TOstrelLevel level,
+                      TPreparedMember& prepared) {
     auto scratch = std::make_unique<TOutputFile>();
     std::unique_ptr<unsigned char[]> chunk(new (std::nothrow) unsigned char[ostrel::ChunkSize]);
     if (!chunk || !scratch->Create(scratchBeside, true)) return false;
@@ -30,7 +60,7 @@ bool PrepareInScratch(TInputFile& input, const std::string& scratchBeside, int t
         written += count;
         return scratch->Write(data, count);
     };
-    const TOstrelParallelResult result = OstrelEncodeParallel(input.Size(), threads, source, sink);
+    const TOstrelParallelResult result = OstrelEncodeParallel(input.Size(), threads, level, source, sink);
     if (noGain) {
         prepared.Plain = true;
         return true;
@@ -45,13 +75,13 @@ bool PrepareInScratch(TInputFile& input, const std::string& scratchBeside, int t
 }  // namespace
 
 bool PrepareMember(const std::string& path, int limit, const std::string& scratchBeside, int threads,
-                   TPreparedMember& prepared) {
-    TQuietReports quiet;  // the main thread reports, in order, when it tries again
+                   TOstrelLevel level, TPreparedMember& prepared) {
+    const TQuietReports quiet;  // the main thread reports, in order, when it tries again
     TInputFile input;
     if (!input.Open(path)) return false;
     prepared.Size = input.Size();
     prepared.Time = input.Time();
-    if (input.Size() > limit) return PrepareInScratch(input, scratchBeside, threads, prepared);
+    if (input.Size() > limit) return PrepareInScratch(input, scratchBeside, threads, level, prepared);
     std::vector<unsigned char> contents;
     try {
         contents.resize(static_cast<std::size_t>(input.Size()));
@@ -60,31 +90,21 @@ bool PrepareMember(const std::string& path, int limit, const std::string& scratc
         return false;
     }
     if (!input.Read(contents.data(), input.Size())) return false;
-    prepared.Compressed = false;
-    if (input.Size() > 0) {
-        std::unique_ptr<TOstrelEncode> encoder(new (std::nothrow) TOstrelEncode);
-        const unsigned char* area = encoder ? encoder->Open(input.Size()) : nullptr;
-        if (!area) return false;
-        // Given up as soon as the stream is no shorter than the contents.
-        const auto sink = [&](const unsigned char* data, int count) {
-            if (prepared.Stored.size() + static_cast<std::size_t>(count) >= contents.size()) return false;
-            prepared.Stored.insert(prepared.Stored.end(), data, data + count);
-            return true;
-        };
-        const ostrel::TPumpResult result =
-            ostrel::PumpEncode(*encoder, area, input.Size(), ostrel::MemorySource(contents.data()), sink);
-        encoder->Close();
-        prepared.Compressed = result == ostrel::TPumpResult::prDone;
-    }
+    bool noMemory = false;
+    prepared.Compressed = input.Size() > 0 && EncodedShorter(contents, level, prepared.Stored, noMemory);
+    if (noMemory) return false;
     if (!prepared.Compressed) prepared.Stored = std::move(contents);
     return true;
 }
 
-TCompressionPool::TCompressionPool(const std::vector<TNewMember>& members, int jobs, const std::string& scratchBeside)
+TCompressionPool::TCompressionPool(const std::vector<TNewMember>& members, int jobs, TOstrelLevel level,
+                                   const std::string& scratchBeside)
     : FMembers(members),
       FScratchBeside(scratchBeside),
+      FLevel(level),
       FSlots(members.size()),
-      FWindow(2 * static_cast<std::size_t>(jobs)),
+      FWindow(64 * static_cast<std::size_t>(jobs)),
+      FBudget(2 * static_cast<std::size_t>(jobs) * MemoryLimit),
       FMemberThreads(std::max<int>(
           1, jobs / static_cast<int>(std::clamp<std::size_t>(members.size(), 1, static_cast<std::size_t>(jobs))))) {
     for (int i = 0; i < jobs; ++i) FWorkers.emplace_back([this] { Work(); });
@@ -104,17 +124,24 @@ void TCompressionPool::Work() {
         std::size_t i = 0;
         {
             std::unique_lock<std::mutex> hold(FLock);
-            FChanged.wait(hold, [this] { return FStop || (FNext < FSlots.size() && FNext < FTaken + FWindow); });
+            FChanged.wait(hold, [this] {
+                return FStop || (FNext < FSlots.size() && FNext < FTaken + FWindow && FHeld < FBudget);
+            });
             if (FStop) return;
             i = FNext++;
         }
         TPreparedMember prepared;
-        const bool done = PrepareMember(FMembers[i].Path, MemoryLimit, FScratchBeside, FMemberThreads, prepared);
+        const bool done =
+            PrepareMember(FMembers[i].Path, MemoryLimit, FScratchBeside, FMemberThreads, FLevel, prepared);
         {
             const std::lock_guard<std::mutex> hold(FLock);
             FSlots[i].Ready = true;
             FSlots[i].Done = done;
-            if (done) FSlots[i].Member = std::move(prepared);
+            if (done) {
+                FSlots[i].Held = prepared.Scratch ? MemoryLimit : prepared.Stored.capacity();
+                FHeld += FSlots[i].Held;
+                FSlots[i].Member = std::move(prepared);
+            }
         }
         FChanged.notify_all();
     }
@@ -126,6 +153,7 @@ bool TCompressionPool::Take(std::size_t i, TPreparedMember& prepared) {
     const bool done = FSlots[i].Done;
     if (done) prepared = std::move(FSlots[i].Member);
     FSlots[i].Member = {};
+    FHeld -= FSlots[i].Held;
     FTaken = i + 1;
     hold.unlock();
     FChanged.notify_all();

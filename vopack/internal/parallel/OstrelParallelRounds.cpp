@@ -138,10 +138,14 @@ private:
 };
 
 bool TRounds::Allocate() {
-    const std::int64_t roundBytes = std::int64_t{FSegmentCount} * FSegmentSize;
+    // A block-parsing level's rounds hold no more than the input, so that a
+    // small input takes small buffers.
+    std::int64_t roundBytes = std::int64_t{FSegmentCount} * FSegmentSize;
+    if (FLevel != olExact) roundBytes = std::min<std::int64_t>(roundBytes, FSize);
+    std::int64_t windowBytes = WindowSize + roundBytes + Lookahead;
+    if (FLevel != olExact) windowBytes = std::min<std::int64_t>(windowBytes, FSize);
     for (TWindow& w : FWindows)
-        w.Block = plat::TGlobalBlock(
-            plat::GMEM_FIXED, static_cast<plat::SIZE_T>(WindowSize + roundBytes + Lookahead + levels::ReadSlack));
+        w.Block = plat::TGlobalBlock(plat::GMEM_FIXED, static_cast<plat::SIZE_T>(windowBytes + levels::ReadSlack));
     FOut = plat::TGlobalBlock(plat::GMEM_FIXED,
                               static_cast<plat::SIZE_T>(CarryMax + MaxStreamSize(roundBytes + MaxMatchLength) + 8));
     if (!FWindows[0].Block || !FWindows[1].Block || !FOut) return false;
