@@ -49,13 +49,16 @@ step "python module: built (KAVRENTA_PYTHON), its tests, and installed with pip 
 # Debian's own Python (pybind11-dev and python3-pytest belong to it), not one
 # found first on PATH.
 cmake -S . -B build/python -G Ninja -DCMAKE_BUILD_TYPE=Release -DKAVRENTA_PYTHON=ON -DKAVRENTA_TESTS=OFF \
-  -DPython_EXECUTABLE=/usr/bin/python3 >/dev/null
+  -DKAVRENTA_BENCH=ON -DPython_EXECUTABLE=/usr/bin/python3 >/dev/null
 cmake --build build/python --target vopack_python
 PYTHONPATH=build/python/python /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests
 rm -rf build/python/venv
 /usr/bin/python3 -m venv --system-site-packages build/python/venv
 KAVRENTA_PYTHON_BUILD_DIR=$PWD/build/python build/python/venv/bin/pip install -q --no-build-isolation --no-index ./python
 (cd build && python/venv/bin/python -c 'import vopack; assert vopack.crc16(b"123456789") == 0x6F91')
+
+step "benchmark programs: built (scripts/bench.sh runs them), so that they cannot rot unseen"
+cmake --build build/python --target EncodeBench DecodeBench CrcBench PackReadBench PackCatalogueBench
 
 step "clang build"
 cmake --preset clang >/dev/null
@@ -64,11 +67,11 @@ cmake --build --preset clang
 step "clang-tidy over the clang build (.clang-tidy)"
 bash scripts/tidy.sh
 
-step "threaded code under ThreadSanitizer: parallel encoder, compressing threads"
+step "threaded code under ThreadSanitizer: parallel encoder, compressing and reading threads"
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan --target OstrelParallelTest vopack_cli pack_reference
+cmake --build --preset tsan --target OstrelParallelTest OstrelLevelsTest vopack_cli pack_reference
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure \
-  -R '^(OstrelParallelTest\.|vopack_tool\.(roundtrip|pack\.write)$)'
+  -R '^(Ostrel(Parallel|Levels)Test\.|vopack_tool\.(roundtrip|pack\.write|levels\.round-trip|overlap\..*|jobs\..*)$)'
 
 step "fuzzing, short runs"
 bash scripts/fuzz.sh 20

@@ -1,6 +1,12 @@
 // vopack cat PACK MEMBER...: the members the patterns choose, their bytes one
-// after another on standard output in catalogue order, each streamed.
+// after another on standard output in catalogue order. With -j N the members
+// after the one being written are expanded ahead on N threads; one too large
+// to hold is streamed in its turn.
+#include <memory>
+
+#include "MemberExpanding.h"
 #include "MemberSelection.h"
+#include "OrderedWork.h"
 #include "ToolFiles.h"
 #include "ToolNames.h"
 #include "ToolPack.h"
@@ -23,17 +29,42 @@ int RunCat(const TOptions& options) {
             return m.Shadowed ? std::string() : m.Name;
         },
         {options.Arguments.begin() + 1, options.Arguments.end()}, chosen);
-    for (int i = 0; i < reader.MemberCount(); ++i) {
+    const bool checkCrc = options.CrcMode == cmEachFile;
+    bool outputLost = false;  // said, with the reason, by the write
+    const auto finish = [&](const TMemberInfo& m, TMemberResult result) {
+        if (result == TMemberResult::mrSinkFailed) outputLost = true;
+        if (result == TMemberResult::mrOk || result == TMemberResult::mrSinkFailed) return;
+        ReportMemberResult(result, path, m.Name);
+        ok = false;
+    };
+    const int threads = ExpandingThreads(options);
+    TOrderedWork work(threads, ExpandingBudget(threads));
+    for (int i = 0; i < reader.MemberCount() && !outputLost; ++i) {
         if (!chosen[static_cast<std::size_t>(i)]) continue;
         const TMemberInfo m = reader.Member(i);
-        const TMemberResult result = reader.Stream(m, options.CrcMode == cmEachFile, WriteStandardOutput);
-        if (result == TMemberResult::mrSinkFailed) return ExitFailure;  // said, with the reason, by the write
-        if (result != TMemberResult::mrOk) {
-            ReportMemberResult(result, path, m.Name);
-            ok = false;
+        std::vector<unsigned char> stored;
+        bool isComp = false;
+        if (FitsWhole(m) && reader.ReadStored(m, stored, isComp)) {
+            auto whole = std::make_shared<TWholeMember>(m, std::move(stored), isComp);
+            work.Add(
+                WholeMemberBytes(m), [whole, checkCrc] { whole->Expand(checkCrc); },
+                [&, whole, m](const std::string&) {
+                    // Nothing more is written once standard output is lost.
+                    if (outputLost) return;
+                    // A damaged member gives its bytes up to the damage, as streamed.
+                    if (!whole->Expanded())
+                        finish(m, reader.Stream(m, checkCrc, WriteStandardOutput));
+                    else
+                        finish(m, whole->Result(WriteStandardOutput(whole->Data(), whole->Size())));
+                    whole->Release();
+                });
+            continue;
         }
+        work.Drain();
+        if (!outputLost) finish(m, reader.Stream(m, checkCrc, WriteStandardOutput));
     }
-    return ok ? ExitOk : ExitFailure;
+    work.Drain();
+    return ok && !outputLost ? ExitOk : ExitFailure;
 }
 
 }  // namespace vopacktool

@@ -4,12 +4,18 @@
 // unless --force (which replaces a symbolic link itself, never writing
 // through it), and several are reported in one line unless -v. Each file
 // appears only once complete (and, with --crc-mode each, only when its CRC
-// matches).
+// matches). With -j N members are expanded and written on N threads, the
+// messages and the result those of one thread.
 #include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "MemberExpanding.h"
 #include "MemberSelection.h"
+#include "OrderedWork.h"
 #include "ToolNames.h"
 #include "ToolPack.h"
 #include "ToolSummary.h"
@@ -34,6 +40,60 @@ bool PrepareFolder(const std::string& folder) {
     return false;
 }
 
+// The target as a case-blind file system may see it: ASCII, full-width
+// Latin, Greek, Cyrillic and Roman-numeral capitals folded (the cased letters
+// cp932 holds), so two members that land on one file are never written
+// side by side.
+std::string FoldedName(const std::string& utf8) {
+    std::string folded;
+    folded.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        if (length == 1 || i + length > utf8.size()) {
+            folded.push_back(byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : utf8[i]);
+            ++i;
+            continue;
+        }
+        unsigned code = byte & (0x7Fu >> length);
+        for (std::size_t k = 1; k < length; ++k) code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+        if ((code >= 0xFF21 && code <= 0xFF3A) || (code >= 0x391 && code <= 0x3A9) || (code >= 0x410 && code <= 0x42F))
+            code += 0x20;
+        else if (code >= 0x2160 && code <= 0x216F)
+            code += 0x10;
+        else if (code == 0x401)
+            code = 0x451;
+        folded += '\0';
+        folded += std::to_string(code);
+        i += length;
+    }
+    return folded;
+}
+
+// One member expanded whole and written on a worker.
+struct TExtraction {
+    TExtraction(const TMemberInfo& member, std::vector<unsigned char> stored, bool isComp)
+        : Member(member), Whole(member, std::move(stored), isComp) {}
+    TMemberInfo Member;
+    TWholeMember Whole;
+    bool Created = false;
+    TMemberResult Result = TMemberResult::mrOk;
+    bool Committed = false;
+
+    void Run(const std::string& target, bool force, bool checkCrc) {
+        TOutputFile output;
+        Created = output.Create(target, force ? TLinkRule::lrReplace : TLinkRule::lrRefuse);
+        if (Created) {
+            if (Member.HasTime) output.SetTime(Member.Time);
+            Whole.Expand(checkCrc);
+            Result = Whole.Result(!Whole.Expanded() || output.Write(Whole.Data(), Whole.Size()));
+            Whole.Release();
+            Committed = Result == TMemberResult::mrOk && output.Commit(force, false);
+        }
+        Whole.Release();
+    }
+};
+
 }  // namespace
 
 int RunExtract(const TOptions& options) {
@@ -48,6 +108,7 @@ int RunExtract(const TOptions& options) {
         {options.Arguments.begin() + 1, options.Arguments.end()}, chosen);
     if (!PrepareFolder(options.Directory)) return ExitFailure;
     const std::string prefix = options.Directory.empty() ? std::string() : options.Directory + PathSeparator;
+    const bool checkCrc = options.CrcMode == cmEachFile;
 
     std::int64_t total = 0;
     for (int i = 0; i < reader.MemberCount(); ++i)
@@ -59,31 +120,76 @@ int RunExtract(const TOptions& options) {
         ReportError(what, detail);
         ok = false;
     };
+    // Messages wait for the members before theirs: each is said in its turn.
+    std::set<std::string> busy;  // folded targets being written
+    const int threads = ExpandingThreads(options);
+    TOrderedWork work(threads, ExpandingBudget(threads));
+    const auto failInTurn = [&](const char* what, const std::string& detail) {
+        ok = false;
+        work.Add(0, {}, [&fail, what, detail](const std::string&) { fail(what, detail); });
+    };
     for (int i = 0; i < reader.MemberCount(); ++i) {
         if (!chosen[static_cast<std::size_t>(i)]) continue;
         const TMemberInfo m = reader.Member(i);
         // Its file would be the earlier member's: report it, leave that file be.
         if (m.Shadowed) {
-            fail(texts::HiddenMember, path + ": " + DisplayName(m.Name));
+            failInTurn(texts::HiddenMember, path + ": " + DisplayName(m.Name));
             continue;
         }
         const std::string name = ExtractionName(m.Name, NativeWindowsRules);
         if (name.empty()) {
-            fail(texts::RefusedName, DisplayName(m.Name) + ": " + ExtractionRefusal(m.Name, NativeWindowsRules));
+            failInTurn(texts::RefusedName, DisplayName(m.Name) + ": " + ExtractionRefusal(m.Name, NativeWindowsRules));
             continue;
         }
         const std::string target = prefix + name;
+        // A file an earlier member is still writing is looked at once it is there.
+        const std::string key = FoldedName(target);
+        if (busy.count(key) != 0) work.Drain();
         const TPathKind kind = InspectPath(target);
         if (kind != TPathKind::pkAbsent && options.Skip) continue;
         if ((kind == TPathKind::pkRegular || IsSymbolicLink(target)) && !options.Force) {
             // Named one by one with -v; otherwise counted, as they may be many.
             if (options.Verbose)
-                fail(texts::Exists, target);
+                failInTurn(texts::Exists, target);
             else
-                existing.push_back(target);
+                work.Add(0, {}, [&existing, target](const std::string&) { existing.push_back(target); });
             ok = false;
             continue;
         }
+        std::vector<unsigned char> stored;
+        bool isComp = false;
+        if (FitsWhole(m) && reader.ReadStored(m, stored, isComp)) {
+            auto job = std::make_shared<TExtraction>(m, std::move(stored), isComp);
+            busy.insert(key);
+            work.Add(
+                WholeMemberBytes(m), [job, target, &options, checkCrc] { job->Run(target, options.Force, checkCrc); },
+                [&, job, key](const std::string& reports) {
+                    busy.erase(key);
+                    if (!reports.empty()) {
+                        progress.Finish();
+                        std::fputs(reports.c_str(), stderr);
+                    }
+                    if (!job->Created) {
+                        ok = false;
+                        return;
+                    }
+                    // A failed write or commit has said why already.
+                    if (job->Result != TMemberResult::mrOk && job->Result != TMemberResult::mrSinkFailed) {
+                        progress.Finish();
+                        ReportMemberResult(job->Result, path, job->Member.Name);
+                    }
+                    if (!job->Committed) {
+                        ok = false;
+                        return;
+                    }
+                    progress.Add(job->Member.Size);
+                    report.Member("extracting", DisplayName(job->Member.Name), job->Member.Size,
+                                  job->Member.StoredSize);
+                });
+            continue;
+        }
+        // Too large to hold, or a fault the stream is to name: streamed here, in turn.
+        work.Drain();
         TOutputFile output;
         if (!output.Create(target, options.Force ? TLinkRule::lrReplace : TLinkRule::lrRefuse)) {
             ok = false;
@@ -91,8 +197,7 @@ int RunExtract(const TOptions& options) {
         }
         if (m.HasTime) output.SetTime(m.Time);
         const TMemberResult result =
-            reader.Stream(m, options.CrcMode == cmEachFile,
-                          [&](const unsigned char* data, int count) { return output.Write(data, count); });
+            reader.Stream(m, checkCrc, [&](const unsigned char* data, int count) { return output.Write(data, count); });
         // A failed write or commit has said why already.
         if (result != TMemberResult::mrOk && result != TMemberResult::mrSinkFailed) {
             progress.Finish();
@@ -104,6 +209,7 @@ int RunExtract(const TOptions& options) {
         else
             report.Member("extracting", DisplayName(m.Name), m.Size, m.StoredSize);
     }
+    work.Drain();
     progress.Finish();
     if (existing.size() == 1) ReportError(texts::Exists, existing.front());
     if (existing.size() > 1) ReportError("extract", std::to_string(existing.size()) + " " + texts::ExistMany);

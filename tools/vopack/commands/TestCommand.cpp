@@ -2,9 +2,14 @@
 // CRC, and that every compressed member decodes to its size; each fault is
 // named with its pack, and every pack is tested whatever the others hold.
 // --json: each fault and then each pack as a JSON object on its own line.
+// With -j N members are checked on N threads, the messages those of one.
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "MemberExpanding.h"
+#include "OrderedWork.h"
 #include "ToolJson.h"
 #include "ToolNames.h"
 #include "ToolPack.h"
@@ -30,7 +35,30 @@ void PrintJsonPack(const std::string& path, const char* status, int members, int
     std::printf("}\n");
 }
 
-bool TestPack(const std::string& path, TProgress& progress, const TOptions& options) {
+// What test says of one member, in its turn.
+void ReportMember(const std::string& path, const TMemberInfo& m, TMemberResult result, TProgress& progress, bool json,
+                  bool& sound, int& damaged) {
+    const std::string name = DisplayName(m.Name);
+    bool memberSound = true;
+    // Bytes outside the data area still read; a change would write over them.
+    if (m.Layout == vopack::internal::TLayoutFault::lfOutsideData) {
+        sound = false;
+        progress.Finish();
+        ReportError(texts::MemberOutsideData, path + ": " + name);
+        if (json) PrintJsonProblem(path, &name, texts::MemberOutsideData);
+        memberSound = false;
+    }
+    if (result != TMemberResult::mrOk) {
+        sound = false;
+        memberSound = false;
+        progress.Finish();
+        ReportError(MemberResultText(result), path + ": " + name);
+        if (json) PrintJsonProblem(path, &name, MemberResultText(result));
+    }
+    if (!memberSound) ++damaged;
+}
+
+bool TestPack(const std::string& path, TProgress& progress, TOrderedWork& work, const TOptions& options) {
     const bool quiet = options.Quiet;
     const bool json = options.Json;
     TPackReader reader(progress);
@@ -53,26 +81,29 @@ bool TestPack(const std::string& path, TProgress& progress, const TOptions& opti
         const TMemberInfo m = reader.Member(i);
         if (m.Deleted) continue;
         ++members;
-        const std::string name = DisplayName(m.Name);
-        bool memberSound = true;
-        // Bytes outside the data area still read; a change would write over them.
-        if (m.Layout == vopack::internal::TLayoutFault::lfOutsideData) {
-            sound = false;
-            progress.Finish();
-            ReportError(texts::MemberOutsideData, path + ": " + DisplayName(m.Name));
-            if (json) PrintJsonProblem(path, &name, texts::MemberOutsideData);
-            memberSound = false;
+        std::vector<unsigned char> stored;
+        bool isComp = false;
+        if (FitsWhole(m) && reader.ReadStored(m, stored, isComp)) {
+            auto whole = std::make_shared<TWholeMember>(m, std::move(stored), isComp);
+            work.Add(
+                WholeMemberBytes(m),
+                [whole] {
+                    whole->Expand(true);
+                    whole->Release();
+                },
+                [&, whole, m](const std::string&) {
+                    if (whole->Result(true) == TMemberResult::mrOk) progress.Add(m.Size);
+                    ReportMember(path, m, whole->Result(true), progress, json, sound, damaged);
+                });
+            continue;
         }
+        // Too large to hold, or a fault the stream is to name: streamed here
+        // while the threads go on with the members before it; said in its turn.
         const TMemberResult result = reader.Stream(m, true, [](const unsigned char*, int) { return true; });
-        if (result != TMemberResult::mrOk) {
-            sound = false;
-            memberSound = false;
-            progress.Finish();
-            ReportError(MemberResultText(result), path + ": " + DisplayName(m.Name));
-            if (json) PrintJsonProblem(path, &name, MemberResultText(result));
-        }
-        if (!memberSound) ++damaged;
+        work.Add(0, {},
+                 [&, m, result](const std::string&) { ReportMember(path, m, result, progress, json, sound, damaged); });
     }
+    work.Drain();
     progress.Finish();
     if (json)
         PrintJsonPack(path, sound ? "ok" : "damaged", members, damaged);
@@ -85,9 +116,11 @@ bool TestPack(const std::string& path, TProgress& progress, const TOptions& opti
 
 int RunTest(const TOptions& options) {
     TProgress progress(!options.Quiet);
+    const int threads = ExpandingThreads(options);
+    TOrderedWork work(threads, ExpandingBudget(threads));
     int damaged = 0;
     for (const std::string& path : options.Arguments)
-        if (!TestPack(path, progress, options)) ++damaged;
+        if (!TestPack(path, progress, work, options)) ++damaged;
     // Several packs end with the count, as the faults above may be many.
     if (options.Arguments.size() > 1 && damaged > 0)
         ReportError(texts::PacksDamaged, std::to_string(damaged) + " of " + std::to_string(options.Arguments.size()));

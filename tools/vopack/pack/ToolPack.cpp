@@ -228,4 +228,19 @@ TMemberResult TPackReader::Stream(const TMemberInfo& member, bool checkCrc, cons
     return result;
 }
 
+bool TPackReader::ReadStored(const TMemberInfo& member, std::vector<unsigned char>& stored, bool& isComp) {
+    if (member.Layout != vopack::internal::TLayoutFault::lfNone || member.StoredSize < 0) return false;
+    const THandle handle(FPack->VofopenCompAt(member.Index, false), THandleCloser{FPack.get()});
+    if (!handle || FPack->Vofsize(handle.get()) != member.Size || FPack->Vodsize(handle.get()) != member.StoredSize)
+        return false;
+    isComp = FPack->VoIsComp(handle.get());
+    try {
+        stored.resize(static_cast<std::size_t>(member.StoredSize));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const auto count = static_cast<std::uint32_t>(member.StoredSize);
+    return count == 0 || FPack->Vofread(stored.data(), 1, count, handle.get()) == count;
+}
+
 }  // namespace vopacktool

@@ -96,6 +96,12 @@ public:
     // whose sizes disagree, is refused before any byte reaches the sink.
     using TSink = std::function<bool(const unsigned char* data, int count)>;
     TMemberResult Stream(const TMemberInfo& member, bool checkCrc, const TSink& sink);
+    // The member's stored bytes read whole into stored (for expanding on
+    // another thread: MemberExpanding.h), and whether they are compressed.
+    // False, with nothing reported, when they cannot be had so (a layout
+    // fault, an entry the pack refuses, bytes missing, no memory): Stream
+    // then meets the fault and says what it is.
+    bool ReadStored(const TMemberInfo& member, std::vector<unsigned char>& stored, bool& isComp);
 
 private:
     bool Load(TCrcMode mode);

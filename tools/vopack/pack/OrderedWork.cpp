@@ -1,0 +1,102 @@
+#include "OrderedWork.h"
+
+#include <utility>
+
+#include "ToolFiles.h"
+
+namespace vopacktool {
+
+TOrderedWork::TOrderedWork(int threads, std::int64_t budget)
+    : FThreads(threads), FBudget(budget), FMaxItems(16 * static_cast<std::size_t>(threads)) {
+    if (FThreads > 1)
+        for (int i = 0; i < FThreads; ++i) FWorkers.emplace_back([this] { Serve(); });
+}
+
+TOrderedWork::~TOrderedWork() {
+    {
+        const std::lock_guard<std::mutex> hold(FLock);
+        FStop = true;
+    }
+    FWorkReady.notify_all();
+    for (std::thread& worker : FWorkers) worker.join();
+}
+
+void TOrderedWork::Add(std::int64_t bytes, TWork work, TFinish finish) {
+    if (FThreads <= 1) {
+        if (work) work();
+        finish(std::string());
+        return;
+    }
+    for (;;) {
+        while (FinishFirst(false)) {
+        }
+        std::unique_lock<std::mutex> hold(FLock);
+        if (FItems.empty() || (FHeld + bytes <= FBudget && FItems.size() < FMaxItems)) break;
+        // Room comes only when the first item finishes.
+        FWorkDone.wait(hold, [this] { return FItems.front()->Done; });
+    }
+    auto item = std::make_unique<TItem>();
+    item->Work = std::move(work);
+    item->Finish = std::move(finish);
+    item->Bytes = bytes;
+    item->Done = !item->Work;
+    {
+        const std::lock_guard<std::mutex> hold(FLock);
+        FHeld += bytes;
+        if (!item->Done) FQueue.push_back(item.get());
+        FItems.push_back(std::move(item));
+    }
+    FWorkReady.notify_one();
+    // An item of no work may finish at once, after those before it.
+    while (FinishFirst(false)) {
+    }
+}
+
+void TOrderedWork::Drain() {
+    while (FinishFirst(true)) {
+    }
+}
+
+bool TOrderedWork::FinishFirst(bool wait) {
+    std::unique_ptr<TItem> first;
+    {
+        std::unique_lock<std::mutex> hold(FLock);
+        if (FItems.empty()) return false;
+        if (wait) FWorkDone.wait(hold, [this] { return FItems.front()->Done; });
+        if (!FItems.front()->Done) return false;
+        first = std::move(FItems.front());
+        FItems.pop_front();
+    }
+    first->Finish(first->Reports);
+    const std::lock_guard<std::mutex> hold(FLock);
+    FHeld -= first->Bytes;
+    return true;
+}
+
+void TOrderedWork::Serve() {
+    for (;;) {
+        TItem* item = nullptr;
+        {
+            std::unique_lock<std::mutex> hold(FLock);
+            FWorkReady.wait(hold, [this] { return FStop || !FQueue.empty(); });
+            if (FQueue.empty()) return;
+            item = FQueue.front();
+            FQueue.pop_front();
+        }
+        std::string reports;
+        {
+            const TCollectedReports collect;
+            item->Work();
+            reports = collect.Text();
+        }
+        item->Work = nullptr;  // what it held goes now
+        {
+            const std::lock_guard<std::mutex> hold(FLock);
+            item->Reports = std::move(reports);
+            item->Done = true;
+        }
+        FWorkDone.notify_all();
+    }
+}
+
+}  // namespace vopacktool
