@@ -147,7 +147,10 @@ int RunExtract(const TOptions& options) {
         if (busy.count(key) != 0) work.Drain();
         const TPathKind kind = InspectPath(target);
         if (kind != TPathKind::pkAbsent && options.Skip) continue;
-        if ((kind == TPathKind::pkRegular || IsSymbolicLink(target)) && !options.Force) {
+        // A link is found by InspectPath too (it does not follow links): an
+        // absent target needs no second look.
+        const bool exists = kind != TPathKind::pkAbsent && (kind == TPathKind::pkRegular || IsSymbolicLink(target));
+        if (exists && !options.Force) {
             // Named one by one with -v; otherwise counted, as they may be many.
             if (options.Verbose)
                 failInTurn(texts::Exists, target);
