@@ -39,29 +39,6 @@ Bytes BestStream(const Bytes& input, int blockSize, TBestEffort effort = ostrel:
     return parser ? BlockStream(*parser, input, blockSize) : Bytes();
 }
 
-Bytes Periodic(int period, int n) {
-    Bytes b(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        b[static_cast<std::size_t>(i)] = static_cast<unsigned char>('a' + (i % period) * 7 % 26);
-    return b;
-}
-
-// Words of a small vocabulary in a fixed pseudo-random order: text-like,
-// matches of every length at every distance.
-Bytes Wordy(int n, unsigned seed) {
-    static const char* const words[] = {"the ",   "pack ",  "member ", "of ",    "a ",     "stream ", "is ",
-                                        "read ",  "when ",  "its ",    "name ",  "and ",   "size ",   "are ",
-                                        "known ", "table ", "entry ",  "file. ", "data, ", "\n"};
-    std::mt19937 rng(seed);
-    Bytes b;
-    while (static_cast<int>(b.size()) < n) {
-        const char* w = words[rng() % 20];
-        b.insert(b.end(), w, w + std::char_traits<char>::length(w));
-    }
-    b.resize(static_cast<std::size_t>(n));
-    return b;
-}
-
 // Random letters a to c: short matches everywhere.
 Bytes ThreeLetters(int n, unsigned seed) {
     Bytes b = Random(n, seed);

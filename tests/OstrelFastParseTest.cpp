@@ -34,29 +34,6 @@ Bytes FastStream(const Bytes& input, int blockSize) {
     return parser ? BlockStream(*parser, input, blockSize) : Bytes();
 }
 
-Bytes Periodic(int period, int n) {
-    Bytes b(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        b[static_cast<std::size_t>(i)] = static_cast<unsigned char>('a' + (i % period) * 7 % 26);
-    return b;
-}
-
-// Words of a small vocabulary in a pseudo-random order: text-like, with
-// matches of every length at every distance.
-Bytes Wordy(int n, unsigned seed) {
-    static const char* const words[] = {"the ",   "pack ",  "member ", "of ",    "a ",     "stream ", "is ",
-                                        "read ",  "when ",  "its ",    "name ",  "and ",   "size ",   "are ",
-                                        "known ", "table ", "entry ",  "file. ", "data, ", "\n"};
-    std::mt19937 rng(seed);
-    Bytes b;
-    while (static_cast<int>(b.size()) < n) {
-        const char* w = words[rng() % 20];
-        b.insert(b.end(), w, w + std::char_traits<char>::length(w));
-    }
-    b.resize(static_cast<std::size_t>(n));
-    return b;
-}
-
 // Runs of one byte, of lengths from 1 to 9,000 (longer than a match).
 Bytes Runs(int n) {
     Bytes b;

@@ -1,13 +1,14 @@
 // What the tests of the levels' block parsers share: a token run with its
 // own storage, a block's input in a buffer of its own, the stream of a
-// parser's blocks, the exact encoder's stream to compare with, and the
-// check that a stream is a sound one of its input.
+// parser's blocks, the exact encoder's stream to compare with, the check
+// that a stream is a sound one of its input, and two inputs.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,29 @@ inline std::string Unsound(const Bytes& stream, const Bytes& input) {
     if (!why.empty()) return "decoder: " + why;
     why = WholeDecodeDisagrees(stream.data(), size, n, true, input);
     return why.empty() ? "" : "whole-stream decoder: " + why;
+}
+
+inline Bytes Periodic(int period, int n) {
+    Bytes b(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        b[static_cast<std::size_t>(i)] = static_cast<unsigned char>('a' + (i % period) * 7 % 26);
+    return b;
+}
+
+// Words of a small vocabulary in a fixed pseudo-random order: text-like,
+// matches of every length at every distance.
+inline Bytes Wordy(int n, unsigned seed) {
+    static const char* const words[] = {"the ",   "pack ",  "member ", "of ",    "a ",     "stream ", "is ",
+                                        "read ",  "when ",  "its ",    "name ",  "and ",   "size ",   "are ",
+                                        "known ", "table ", "entry ",  "file. ", "data, ", "\n"};
+    std::mt19937 rng(seed);
+    Bytes b;
+    while (static_cast<int>(b.size()) < n) {
+        const char* w = words[rng() % 20];
+        b.insert(b.end(), w, w + std::char_traits<char>::length(w));
+    }
+    b.resize(static_cast<std::size_t>(n));
+    return b;
 }
 
 }  // namespace testsupport
