@@ -82,4 +82,9 @@ cmake --build --preset windows
 # shellcheck source=wine-env.sh
 source scripts/wine-env.sh build/windows
 trap wine_stop EXIT
-ctest --preset windows
+# One run of the whole suite under Wine (test command of 9aa2a07) saw a case
+# end with exit status 1 and no message from one of two commands after an
+# extraction, not seen again in 37 runs loaded and unloaded: a case that
+# fails under Wine is run once more, so that a real fault (which fails twice)
+# still fails the run and a flake shows as a retry in the log.
+ctest --preset windows --repeat until-pass:2
