@@ -23,7 +23,6 @@ using namespace testsupport;
 using ostrel::levels::TBestEffort;
 using ostrel::levels::TBlockParser;
 using ostrel::parallel::TInputView;
-using ostrel::parallel::TTokenRun;
 
 // The input with the read slack behind it, as the driver hands it over.
 struct TPadded {
@@ -160,16 +159,7 @@ TEST(OstrelBestParseTest, TinyBlocksAnywhere) {
             SCOPED_TRACE("block of " + std::to_string(size) + " at " + std::to_string(start));
             // The stream of the whole input up to the block's end: literals,
             // then the block's tokens.
-            Bytes stream;
-            std::int64_t tokens = 0;
-            std::size_t flagAt = 0;
-            TRunStore literals(start);
-            literals.Run.Clear();
-            literals.Run.AppendLiterals(input.data(), start);
-            WriteRun(literals.Run, stream, tokens, flagAt);
-            TRunStore store(size);
-            parser->Parse(padded.View(), start, start + size, store.Run);
-            WriteRun(store.Run, stream, tokens, flagAt);
+            const Bytes stream = StreamAfterLiterals(*parser, padded.View(), input, start, start + size);
             const Bytes prefix(input.begin(), input.begin() + start + size);
             EXPECT_EQ(Unsound(stream, prefix), "");
         }

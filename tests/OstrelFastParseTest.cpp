@@ -24,7 +24,6 @@ using namespace testsupport;
 using ostrel::levels::ReadSlack;
 using ostrel::levels::TBlockParser;
 using ostrel::parallel::TInputView;
-using ostrel::parallel::TTokenRun;
 
 // The stream of input parsed block by block, each block read from a buffer
 // of its own.
@@ -164,16 +163,8 @@ TEST(OstrelFastParseTest, TinyBlocksAnywhere) {
     for (int size = 1; size <= 40; ++size) {
         for (const int start : {0, 1, 9, 1000, 1600, 2999, 3080, n - size}) {
             SCOPED_TRACE("block of " + std::to_string(size) + " at " + std::to_string(start));
-            Bytes stream;
-            std::int64_t tokens = 0;
-            std::size_t flagAt = 0;
-            TRunStore literals(start);
-            literals.Run.Clear();
-            literals.Run.AppendLiterals(input.data(), start);
-            WriteRun(literals.Run, stream, tokens, flagAt);
-            TRunStore store(size);
-            parser->Parse(TBlockInput(input, start, start + size).View(), start, start + size, store.Run);
-            WriteRun(store.Run, stream, tokens, flagAt);
+            const Bytes stream = StreamAfterLiterals(*parser, TBlockInput(input, start, start + size).View(), input,
+                                                     start, start + size);
             EXPECT_EQ(Unsound(stream, Bytes(input.begin(), input.begin() + start + size)), "");
         }
     }

@@ -100,6 +100,23 @@ inline Bytes BlockStream(ostrel::levels::TBlockParser& parser, const Bytes& inpu
     return stream;
 }
 
+// The stream of input up to end: literals for every byte before start, then
+// parser's tokens of the block [start, end) read from view.
+inline Bytes StreamAfterLiterals(ostrel::levels::TBlockParser& parser, const ostrel::parallel::TInputView& view,
+                                 const Bytes& input, int start, int end) {
+    Bytes stream;
+    std::int64_t tokens = 0;
+    std::size_t flagAt = 0;
+    TRunStore literals(start);
+    literals.Run.Clear();
+    literals.Run.AppendLiterals(input.data(), start);
+    WriteRun(literals.Run, stream, tokens, flagAt);
+    TRunStore store(end - start);
+    parser.Parse(view, start, end, store.Run);
+    WriteRun(store.Run, stream, tokens, flagAt);
+    return stream;
+}
+
 // The exact encoder's stream of input, through its chunk protocol.
 inline Bytes ExactStream(const Bytes& input) {
     TOstrelEncode enc;
