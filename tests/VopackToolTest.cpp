@@ -1,13 +1,20 @@
 // The vopack tool's pure parts: member names from file names, display and
-// extraction names, wildcard selection, the progress line, ISO times.
+// extraction names, wildcard selection, the progress line, ISO times; and
+// the folder extract writes into.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "MemberPattern.h"
 #include "Options.h"
 #include "ShortNames.h"
+#include "ToolFiles.h"
 #include "ToolNames.h"
 #include "ToolPack.h"
 #include "ToolProgress.h"
@@ -247,4 +254,58 @@ TEST(ShortNamesTest, FitAndStayUnique) {
         std::string back;
         EXPECT_EQ(MemberNameFromUtf8(DisplayName(name), back), TNameProblem::npNone) << c.utf8;
     }
+}
+
+namespace {
+
+std::string Contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool WriteInto(const TOutputFolder& folder, const std::string& name) {
+    TOutputFile output;
+    const auto* data = reinterpret_cast<const unsigned char*>("new");
+    return output.Create(folder, name, TLinkRule::lrRefuse) && output.Write(data, 3) && output.Commit(false, false);
+}
+
+}  // namespace
+
+// The folder is renamed away after it was opened and another put in its
+// place: a file goes to the folder opened (POSIX), or is refused when the
+// folder could be renamed at all (Windows holds it), never to the new one.
+TEST(ToolFilesTest, OutputFolderIsTheOneOpened) {
+    namespace fs = std::filesystem;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    const fs::path root = fs::temp_directory_path() / ("vopack-folder-" + std::to_string(now));
+    fs::create_directories(root / "elsewhere");
+    const fs::path dir = root / "a" / "b";
+    {
+        TOutputFolder folder;
+        ASSERT_TRUE(folder.Open(dir.string()));  // made with the missing "a" above it
+        ASSERT_TRUE(fs::is_directory(dir));
+        ASSERT_TRUE(WriteInto(folder, "before"));
+        EXPECT_EQ(Contents(dir / "before"), "new");
+
+        std::error_code error;
+        fs::rename(dir, root / "moved", error);
+        if (!error) {
+#ifdef _WIN32
+            fs::create_directory(dir);
+#else
+            fs::create_directory_symlink(root / "elsewhere", dir);
+#endif
+            const bool written = WriteInto(folder, "after");
+#ifdef _WIN32
+            EXPECT_FALSE(written);  // the path names another folder now
+#else
+            EXPECT_TRUE(written);
+            EXPECT_EQ(Contents(root / "moved" / "after"), "new");
+#endif
+            EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+            EXPECT_FALSE(fs::exists(dir / "after"));
+        }
+    }
+    std::error_code removed;
+    fs::remove_all(root, removed);
 }

@@ -19,9 +19,9 @@ bool Asked(const char* what) {
     return modes != nullptr && std::strstr(modes, what) != nullptr;
 }
 
-int Refuse(const char* to) {
+int Refuse(int folder, const char* to) {
     if (Asked("plant")) {
-        const int fd = open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd = openat(folder, to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
             const char planted[] = "planted";
             [[maybe_unused]] const ssize_t n = write(fd, planted, sizeof planted - 1);
@@ -34,10 +34,10 @@ int Refuse(const char* to) {
 
 }  // namespace
 
-extern "C" int link(const char* /*from*/, const char* to) { return Refuse(to); }
+extern "C" int link(const char* /*from*/, const char* to) { return Refuse(AT_FDCWD, to); }
 
-extern "C" int linkat(int /*fromFolder*/, const char* /*from*/, int /*toFolder*/, const char* to, int /*flags*/) {
-    return Refuse(to);
+extern "C" int linkat(int /*fromFolder*/, const char* /*from*/, int toFolder, const char* to, int /*flags*/) {
+    return Refuse(toFolder, to);
 }
 
 extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {

@@ -26,20 +26,6 @@ namespace vopacktool {
 
 namespace {
 
-// DIR as the user named it: a link to a folder is followed, as tar -C and
-// unzip -d follow it (members are still never written through links in it).
-bool PrepareFolder(const std::string& folder) {
-    if (folder.empty()) return true;
-    switch (InspectPath(folder, true)) {
-        case TPathKind::pkFolder: return true;
-        case TPathKind::pkAbsent: return MakeFolder(folder);
-        case TPathKind::pkUnknown: ReportSystemError(texts::CannotCreate, folder); return false;
-        default: break;
-    }
-    ReportError(texts::CannotCreate, folder + ": " + texts::NotAFolder);
-    return false;
-}
-
 // The target as a case-blind file system may see it: ASCII, full-width
 // Latin, Greek, Cyrillic and Roman-numeral capitals folded (the cased letters
 // cp932 holds), so two members that land on one file are never written
@@ -80,9 +66,9 @@ struct TExtraction {
     TMemberResult Result = TMemberResult::mrOk;
     bool Committed = false;
 
-    void Run(const std::string& target, bool force, bool checkCrc) {
+    void Run(const TOutputFolder& folder, const std::string& name, bool force, bool checkCrc) {
         TOutputFile output;
-        Created = output.Create(target, force ? TLinkRule::lrReplace : TLinkRule::lrRefuse);
+        Created = output.Create(folder, name, force ? TLinkRule::lrReplace : TLinkRule::lrRefuse);
         if (Created) {
             if (Member.HasTime) output.SetTime(Member.Time);
             Whole.Expand(checkCrc);
@@ -106,8 +92,10 @@ int RunExtract(const TOptions& options) {
     bool ok = SelectMembers(
         reader.MemberCount(), [&](int i) { return reader.Member(i).Name; },
         {options.Arguments.begin() + 1, options.Arguments.end()}, chosen);
-    if (!PrepareFolder(options.Directory)) return ExitFailure;
-    const std::string prefix = options.Directory.empty() ? std::string() : options.Directory + PathSeparator;
+    // DIR is opened once (made first when missing) and every file made in
+    // what was opened; it outlives the workers.
+    TOutputFolder folder;
+    if (!folder.Open(options.Directory)) return ExitFailure;
     const bool checkCrc = options.CrcMode == cmEachFile;
 
     std::int64_t total = 0;
@@ -141,15 +129,16 @@ int RunExtract(const TOptions& options) {
             failInTurn(texts::RefusedName, DisplayName(m.Name) + ": " + ExtractionRefusal(m.Name, NativeWindowsRules));
             continue;
         }
-        const std::string target = prefix + name;
+        const std::string target = folder.PathOf(name);
         // A file an earlier member is still writing is looked at once it is there.
         const std::string key = FoldedName(target);
         if (busy.count(key) != 0) work.Drain();
-        const TPathKind kind = InspectPath(target);
+        const TPathKind kind = folder.Inspect(name);
         if (kind != TPathKind::pkAbsent && options.Skip) continue;
-        // A link is found by InspectPath too (it does not follow links): an
+        // A link is found by Inspect too (it does not follow links): an
         // absent target needs no second look.
-        const bool exists = kind != TPathKind::pkAbsent && (kind == TPathKind::pkRegular || IsSymbolicLink(target));
+        const bool exists =
+            kind != TPathKind::pkAbsent && (kind == TPathKind::pkRegular || folder.IsSymbolicLink(name));
         if (exists && !options.Force) {
             // Named one by one with -v; otherwise counted, as they may be many.
             if (options.Verbose)
@@ -165,7 +154,8 @@ int RunExtract(const TOptions& options) {
             auto job = std::make_shared<TExtraction>(m, std::move(stored), isComp);
             busy.insert(key);
             work.Add(
-                WholeMemberBytes(m), [job, target, &options, checkCrc] { job->Run(target, options.Force, checkCrc); },
+                WholeMemberBytes(m),
+                [job, &folder, name, &options, checkCrc] { job->Run(folder, name, options.Force, checkCrc); },
                 [&, job, key](const std::string& reports) {
                     busy.erase(key);
                     if (!reports.empty()) {
@@ -194,7 +184,7 @@ int RunExtract(const TOptions& options) {
         // Too large to hold, or a fault the stream is to name: streamed here, in turn.
         work.Drain();
         TOutputFile output;
-        if (!output.Create(target, options.Force ? TLinkRule::lrReplace : TLinkRule::lrRefuse)) {
+        if (!output.Create(folder, name, options.Force ? TLinkRule::lrReplace : TLinkRule::lrRefuse)) {
             ok = false;
             continue;
         }

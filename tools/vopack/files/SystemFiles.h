@@ -14,12 +14,20 @@ namespace vopacktool::sys {
 using THandle = std::intptr_t;
 inline constexpr THandle NoHandle = -1;
 
+// A path a primitive takes is relative to folder, a handle of OpenFolder,
+// unless folder is NoHandle: then it is as the process sees it. On Windows,
+// where outputs are made by full path, folder is not used.
+
 // The system's reason for the last failed call; empty when it left none (a
 // file that ended early).
 std::string LastErrorText();
 
 // The user's path (UTF-8) as the system takes it; empty when it cannot be.
 TSystemPath ToSystemPath(const std::string& path);
+// The path of name in the folder the user named folder, as the primitives
+// take it with that folder's handle: name itself on POSIX, the full path on
+// Windows; empty when it cannot be.
+TSystemPath PathInFolder(const std::string& folder, const std::string& name);
 // The name of a temporary file beside target: its folder and name.
 TSystemPath PathBeside(const TSystemPath& target, const std::string& name);
 
@@ -44,17 +52,19 @@ struct TTarget {
     std::uint64_t FileId = 0;
     unsigned Mode = 0;  // POSIX permission bits a new or replaced file gets
 };
-TTarget InspectTarget(const TSystemPath& path, bool followLinks);
+// In a folder (not NoHandle) a link is never followed: it is tkLink.
+TTarget InspectTarget(const TSystemPath& path, bool followLinks, THandle folder = NoHandle);
 
 // A new file created exclusively (owner only until Commit), readable and
 // writable; NoHandle when the name is taken (nameTaken) or on failure.
-THandle CreateExclusive(const TSystemPath& path, bool& nameTaken);
-bool RemoveFile(const TSystemPath& path);
+THandle CreateExclusive(const TSystemPath& path, bool& nameTaken, THandle folder = NoHandle);
+// Safe in a signal handler.
+bool RemoveFile(const TSystemPath& path, THandle folder = NoHandle);
 // A new file with no name yet, in the folder of target (Linux's O_TMPFILE):
 // it vanishes with the process however the run ends, so it needs no clean-up.
 // NoHandle where the system or the file system has none; a named temporary
 // file is used then.
-THandle CreateUnnamed(const TSystemPath& target);
+THandle CreateUnnamed(const TSystemPath& target, THandle folder = NoHandle);
 // From now on CreateUnnamed makes no more (one could not be named).
 void StopUnnamed();
 
@@ -77,10 +87,24 @@ enum class TMoveResult { mrMoved, mrExists, mrFailed, mrUnsupported };
 // Gives from the name to; without replace an existing to, even one that
 // appeared a moment ago, is kept (mrExists). durable: the rename itself
 // reaches the disk before it returns, where the system can say so.
-TMoveResult RenameFile(const TSystemPath& from, const TSystemPath& to, bool replace, bool durable);
+TMoveResult RenameFile(const TSystemPath& from, const TSystemPath& to, bool replace, bool durable,
+                       THandle folder = NoHandle);
 // Gives a file of CreateUnnamed the name to, unless something (a file, a
 // folder, a link) has that name by now (mrExists): nothing is ever replaced.
-TMoveResult NameUnnamed(THandle file, const TSystemPath& to);
+TMoveResult NameUnnamed(THandle file, const TSystemPath& to, THandle folder = NoHandle);
+
+// The folder at path, opened for the outputs made in it, and every folder
+// missing on the way made first, as mkdir -p makes them (a link on the way
+// is followed, as tar -C follows one). On POSIX the outputs are made relative
+// to the handle, so the folder they go to is the one opened, wherever it is
+// moved meanwhile. On Windows the handle does not share deletion, so the
+// folder cannot be moved or removed while it is open, and FolderIsAt is
+// asked before each output. NoHandle on failure, with notFolder set when
+// something on the way is not a folder. CloseFile closes the handle.
+THandle OpenFolder(const TSystemPath& path, bool& notFolder);
+// Whether path still names the folder of handle: always on POSIX, where
+// nothing is made through the path.
+bool FolderIsAt(THandle folder, const TSystemPath& path);
 
 // The clean-up of temporary files when the user interrupts the run.
 // InstallCleanup makes handler run on SIGINT, SIGTERM and SIGHUP (on

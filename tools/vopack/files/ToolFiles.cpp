@@ -45,13 +45,14 @@ constexpr int TempSlots = 64;
 // complete before its slot is marked in use, and both change only with the
 // clean-up blocked. Threads take slots under SlotLock; the handler only reads.
 TSystemPath TempPaths[TempSlots];
+sys::THandle TempFolders[TempSlots];  // what each path is relative to
 volatile std::sig_atomic_t TempInUse[TempSlots];
 std::mutex SlotLock;
 bool CleanupInstalled = false;
 
 void RemoveWatchedTemps() {
     for (int i = 0; i < TempSlots; ++i)
-        if (TempInUse[i]) sys::RemoveFile(TempPaths[i]);
+        if (TempInUse[i]) sys::RemoveFile(TempPaths[i], TempFolders[i]);
 }
 
 // Keeps the clean-up out while a temporary file is created, renamed or
@@ -66,23 +67,31 @@ public:
 };
 
 // With the clean-up blocked: false when no slot is free.
-bool WatchTemp(const TSystemPath& path) {
+bool WatchTemp(const TSystemPath& path, sys::THandle folder) {
     const std::lock_guard<std::mutex> hold(SlotLock);
     if (!CleanupInstalled) sys::InstallCleanup(RemoveWatchedTemps);
     CleanupInstalled = true;
     for (int i = 0; i < TempSlots; ++i) {
         if (TempInUse[i]) continue;
         TempPaths[i] = path;
+        TempFolders[i] = folder;
         TempInUse[i] = 1;
         return true;
     }
     return false;
 }
 
-void ForgetTemp(const TSystemPath& path) {
+void ForgetTemp(const TSystemPath& path, sys::THandle folder) {
     const std::lock_guard<std::mutex> hold(SlotLock);
     for (int i = 0; i < TempSlots; ++i)
-        if (TempInUse[i] && TempPaths[i] == path) TempInUse[i] = 0;
+        if (TempInUse[i] && TempPaths[i] == path && TempFolders[i] == folder) TempInUse[i] = 0;
+}
+
+// Whether an output may be renamed over what its target is now: never over
+// a directory, device or link that appeared since Create.
+bool Replaceable(sys::TTargetKind now, TLinkRule links) {
+    return now == sys::TTargetKind::tkAbsent || now == sys::TTargetKind::tkRegular ||
+           (now == sys::TTargetKind::tkLink && links == TLinkRule::lrReplace);
 }
 
 }  // namespace
@@ -184,6 +193,60 @@ bool IsSymbolicLink(const std::string& path) {
     return !system.empty() && sys::InspectTarget(system, false).Kind == sys::TTargetKind::tkLink;
 }
 
+// ---- TOutputFolder ----------------------------------------------------------
+
+TOutputFolder::~TOutputFolder() {
+    if (FHandle != sys::NoHandle) sys::CloseFile(FHandle);
+}
+
+bool TOutputFolder::Open(const std::string& path) {
+    FPath = path;
+    if (path.empty()) return true;  // the current folder, which the process holds itself
+    FSystemPath = sys::ToSystemPath(path);
+    if (FSystemPath.empty()) {
+        ReportError(texts::CannotCreate, path + ": " + texts::NotAFileName);
+        return false;
+    }
+    bool notFolder = false;
+    FHandle = sys::OpenFolder(FSystemPath, notFolder);
+    if (FHandle != sys::NoHandle) return true;
+    if (notFolder)
+        ReportError(texts::CannotCreate, path + ": " + texts::NotAFolder);
+    else
+        ReportSystemError(texts::CannotCreate, path);
+    return false;
+}
+
+std::string TOutputFolder::PathOf(const std::string& name) const {
+    return FPath.empty() ? name : FPath + PathSeparator + name;
+}
+
+TSystemPath TOutputFolder::SystemPathOf(const std::string& name) const { return sys::PathInFolder(FPath, name); }
+
+TPathKind TOutputFolder::Inspect(const std::string& name) const {
+    const TSystemPath system = SystemPathOf(name);
+    if (system.empty()) return TPathKind::pkUnknown;
+    switch (sys::InspectTarget(system, false, FHandle).Kind) {
+        case sys::TTargetKind::tkAbsent: return TPathKind::pkAbsent;
+        case sys::TTargetKind::tkRegular: return TPathKind::pkRegular;
+        case sys::TTargetKind::tkUnknown: return TPathKind::pkUnknown;
+        case sys::TTargetKind::tkLink:
+        case sys::TTargetKind::tkOther: break;
+    }
+    return TPathKind::pkOther;
+}
+
+bool TOutputFolder::IsSymbolicLink(const std::string& name) const {
+    const TSystemPath system = SystemPathOf(name);
+    return !system.empty() && sys::InspectTarget(system, false, FHandle).Kind == sys::TTargetKind::tkLink;
+}
+
+bool TOutputFolder::StillThere(const std::string& forWhat) const {
+    if (FHandle == sys::NoHandle || sys::FolderIsAt(FHandle, FSystemPath)) return true;
+    ReportError(texts::CannotCreate, forWhat + ": " + texts::FolderReplaced);
+    return false;
+}
+
 // ---- TOutputFile ----------------------------------------------------------
 
 TOutputFile::~TOutputFile() { Discard(); }
@@ -202,14 +265,23 @@ bool TOutputFile::Create(const std::string& path, TLinkRule links) {
     return Prepare(path, nullptr);
 }
 
+bool TOutputFile::Create(const TOutputFolder& folder, const std::string& name, TLinkRule links) {
+    FLinks = links == TLinkRule::lrFollow ? TLinkRule::lrRefuse : links;
+    FFolder = &folder;
+    FFolderHandle = folder.FHandle;
+    FTargetPath = folder.SystemPathOf(name);
+    return Prepare(folder.PathOf(name), nullptr);
+}
+
 bool TOutputFile::Prepare(const std::string& path, TInputFile* input) {
     FPath = path;
-    FTargetPath = sys::ToSystemPath(path);
+    if (!FFolder) FTargetPath = sys::ToSystemPath(path);
     if (FTargetPath.empty()) {
         ReportError(texts::CannotCreate, path + ": " + texts::NotAFileName);
         return false;
     }
-    const sys::TTarget target = sys::InspectTarget(FTargetPath, FLinks == TLinkRule::lrFollow);
+    if (FFolder && !FFolder->StillThere(path)) return false;
+    const sys::TTarget target = sys::InspectTarget(FTargetPath, FLinks == TLinkRule::lrFollow, FFolderHandle);
     // A link replaced goes like a file: the rename replaces the link itself.
     if (target.Kind == sys::TTargetKind::tkOther ||
         (target.Kind == sys::TTargetKind::tkLink && FLinks != TLinkRule::lrReplace)) {
@@ -229,7 +301,7 @@ bool TOutputFile::Prepare(const std::string& path, TInputFile* input) {
         FReplacedInput = input;
 
     // Nothing to register nor to remove: an unnamed file goes with the process.
-    if (const sys::THandle unnamed = sys::CreateUnnamed(FTargetPath); unnamed != sys::NoHandle) {
+    if (const sys::THandle unnamed = sys::CreateUnnamed(FTargetPath, FFolderHandle); unnamed != sys::NoHandle) {
         FHandle = unnamed;
         FUnnamed = true;
         return true;
@@ -247,12 +319,12 @@ bool TOutputFile::CreateNamed() {
         const TSystemPath temp = sys::PathBeside(FTargetPath, TempFileName(sys::TempSeed(attempt)));
         const TCleanupBlock block;
         bool nameTaken = false;
-        const sys::THandle handle = sys::CreateExclusive(temp, nameTaken);
+        const sys::THandle handle = sys::CreateExclusive(temp, nameTaken, FFolderHandle);
         if (handle == sys::NoHandle && nameTaken) continue;
         if (handle == sys::NoHandle) return false;
-        if (!WatchTemp(temp)) {
+        if (!WatchTemp(temp, FFolderHandle)) {
             sys::CloseFile(handle);
-            sys::RemoveFile(temp);
+            sys::RemoveFile(temp, FFolderHandle);
             return false;
         }
         FHandle = handle;
@@ -306,13 +378,11 @@ bool TOutputFile::Commit(bool replace, bool durable) {
     // A time that cannot be set is said, not fatal: the file itself is whole.
     if (FHasTime && !sys::SetTime(FHandle, FTime)) ReportSystemError(texts::CannotSetTime, FPath);
     written = written && (!durable || sys::FlushToDisk(FHandle));
-    if (written && FUnnamed && !replace) return CommitUnnamed(durable);
-    // Only a named file can be renamed over the target.
-    if (written && FUnnamed && !NameTemporary(durable)) {
-        ReportSystemError(texts::CannotCreate, FPath);
-        Discard();
-        return false;
-    }
+    if (written && FUnnamed) return replace ? CommitUnnamedOver(durable) : CommitUnnamed(durable);
+    return CommitNamed(replace, durable, written);
+}
+
+bool TOutputFile::CommitNamed(bool replace, bool durable, bool written) {
     const sys::THandle handle = FHandle;
     FHandle = sys::NoHandle;
     if (!sys::CloseFile(handle) || !written) {
@@ -320,18 +390,19 @@ bool TOutputFile::Commit(bool replace, bool durable) {
         Discard();
         return false;
     }
+    if (FFolder && !FFolder->StillThere(FPath)) {
+        Discard();
+        return false;
+    }
     if (sys::RenameNeedsTargetClosed && FReplacedInput && FReplacedInput->FHandle != sys::NoHandle) {
         sys::CloseFile(FReplacedInput->FHandle);
         FReplacedInput->FHandle = sys::NoHandle;
     }
-    // What the target is may have changed since Create: never rename over a
-    // directory, device or link that appeared meanwhile. A replaced input
+    // What the target is may have changed since Create. A replaced input
     // stays open where the system allows (and a pack locked) until the
     // rename is done. Without replace the rename itself refuses whatever
     // holds the name.
-    const sys::TTargetKind now = replace ? sys::InspectTarget(FTargetPath, false).Kind : sys::TTargetKind::tkAbsent;
-    if (now != sys::TTargetKind::tkAbsent && now != sys::TTargetKind::tkRegular &&
-        (now != sys::TTargetKind::tkLink || FLinks != TLinkRule::lrReplace)) {
+    if (replace && !Replaceable(sys::InspectTarget(FTargetPath, false, FFolderHandle).Kind, FLinks)) {
         ReportError(texts::NotRegularFile, FPath);
         Discard();
         return false;
@@ -340,9 +411,9 @@ bool TOutputFile::Commit(bool replace, bool durable) {
     {
         const TCleanupBlock block;
         // Without replace an existing target is kept, whatever appeared since Create.
-        moved = sys::RenameFile(FTempPath, FTargetPath, replace, durable);
+        moved = sys::RenameFile(FTempPath, FTargetPath, replace, durable, FFolderHandle);
         if (moved == sys::TMoveResult::mrMoved) {
-            ForgetTemp(FTempPath);
+            ForgetTemp(FTempPath, FFolderHandle);
             FTempPath.clear();
         }
     }
@@ -362,7 +433,7 @@ bool TOutputFile::Commit(bool replace, bool durable) {
 // The unnamed file takes the target's name, which nothing may hold by now,
 // and is closed only then: the name is given through the open file.
 bool TOutputFile::CommitUnnamed(bool durable) {
-    const sys::TMoveResult named = sys::NameUnnamed(FHandle, FTargetPath);
+    const sys::TMoveResult named = sys::NameUnnamed(FHandle, FTargetPath, FFolderHandle);
     if (named == sys::TMoveResult::mrUnsupported) {
         if (NameByCopy(durable)) return Commit(false, false);
         ReportSystemError(texts::CannotCreate, FPath);
@@ -377,45 +448,69 @@ bool TOutputFile::CommitUnnamed(bool durable) {
         Discard();
         return false;
     }
+    return CloseNamed();
+}
+
+// The unnamed file replaces the target. Only a named file can be renamed
+// over it, so it is linked to a unique temporary name, and renamed at once,
+// in one clean-up block: the temporary name lives for the two system calls,
+// and only a SIGKILL between them (or a crash) leaves it behind.
+bool TOutputFile::CommitUnnamedOver(bool durable) {
+    if (!Replaceable(sys::InspectTarget(FTargetPath, false, FFolderHandle).Kind, FLinks)) {
+        ReportError(texts::NotRegularFile, FPath);
+        Discard();
+        return false;
+    }
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const TSystemPath temp = sys::PathBeside(FTargetPath, TempFileName(sys::TempSeed(attempt)));
+        sys::TMoveResult named = sys::TMoveResult::mrFailed;
+        sys::TMoveResult moved = sys::TMoveResult::mrFailed;
+        std::string reason;
+        {
+            const TCleanupBlock block;
+            named = sys::NameUnnamed(FHandle, temp, FFolderHandle);
+            if (named == sys::TMoveResult::mrMoved) {
+                moved = sys::RenameFile(temp, FTargetPath, true, durable, FFolderHandle);
+                if (moved != sys::TMoveResult::mrMoved) {
+                    reason = sys::LastErrorText();
+                    sys::RemoveFile(temp, FFolderHandle);
+                }
+            }
+        }
+        if (named == sys::TMoveResult::mrExists) continue;
+        // No hard links here: through a named copy, as where unnamed files are missing.
+        if (named == sys::TMoveResult::mrUnsupported) {
+            if (NameByCopy(durable)) return CommitNamed(true, durable, true);
+            break;
+        }
+        if (named != sys::TMoveResult::mrMoved) break;
+        if (moved != sys::TMoveResult::mrMoved) {
+            ReportError(texts::CannotReplace,
+                        FPath + ": " + (reason.empty() ? std::string(texts::EndedEarly) : reason));
+            Discard();
+            return false;
+        }
+        return CloseNamed();
+    }
+    ReportSystemError(texts::CannotCreate, FPath);
+    Discard();
+    return false;
+}
+
+// Closes a file that has the target's name already.
+bool TOutputFile::CloseNamed() {
     const bool closed = sys::CloseFile(FHandle);
     FHandle = sys::NoHandle;
     FUnnamed = false;
     if (!closed) {
         // The bytes may not all have reached the file: it must not stay.
         ReportSystemError(texts::CannotWrite, FPath);
-        sys::RemoveFile(FTargetPath);
+        sys::RemoveFile(FTargetPath, FFolderHandle);
         return false;
     }
     if (FReplacedInput) FReplacedInput->Close();
     FReplacedInput = nullptr;
     return true;
-}
-
-// Gives the unnamed file a unique temporary name beside the target,
-// registered for the clean-up like one made by Create.
-bool TOutputFile::NameTemporary(bool durable) {
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        const TSystemPath temp = sys::PathBeside(FTargetPath, TempFileName(sys::TempSeed(attempt)));
-        sys::TMoveResult named = sys::TMoveResult::mrFailed;
-        {
-            const TCleanupBlock block;
-            named = sys::NameUnnamed(FHandle, temp);
-            if (named == sys::TMoveResult::mrMoved) {
-                if (!WatchTemp(temp)) {
-                    sys::RemoveFile(temp);
-                    return false;
-                }
-                FTempPath = temp;
-                FUnnamed = false;
-                return true;
-            }
-        }
-        if (named == sys::TMoveResult::mrExists) continue;
-        // Outside the block: the copy makes a named file, which takes it again.
-        if (named == sys::TMoveResult::mrUnsupported) return NameByCopy(durable);
-        return false;
-    }
-    return false;
 }
 
 // A file system without hard links cannot give an unnamed file a name: its
@@ -451,8 +546,8 @@ void TOutputFile::Discard() {
     FUnnamed = false;
     if (FTempPath.empty()) return;
     const TCleanupBlock block;
-    sys::RemoveFile(FTempPath);
-    ForgetTemp(FTempPath);
+    sys::RemoveFile(FTempPath, FFolderHandle);
+    ForgetTemp(FTempPath, FFolderHandle);
     FTempPath.clear();
 }
 

@@ -82,8 +82,6 @@ TPathKind InspectPath(const std::string& path, bool followLinks = false);
 // whatever it points to: one in the way of an output exists, and --force
 // replaces the link itself.
 bool IsSymbolicLink(const std::string& path);
-// Creates a folder (its parent must exist); false, reported, on failure.
-bool MakeFolder(const std::string& path);
 // The separator of paths the tool builds.
 #ifdef _WIN32
 inline constexpr char PathSeparator = '\\';
@@ -196,6 +194,43 @@ enum class TLinkRule { lrFollow, lrRefuse, lrReplace };
 bool CopyInSystem(const TInputFile& input, std::int64_t from, TOutputFile& output, std::int64_t to, int count);
 bool CopyInSystem(const TOutputFile& input, std::int64_t from, TOutputFile& output, std::int64_t to, int count);
 
+// The folder a run extracts into, opened once: every output made in it by
+// name goes to the folder that was opened, even when its path is renamed
+// away and something else (a link to elsewhere) put in its place while the
+// run goes on, as tar, which changes into the folder once, writes them. On
+// POSIX every file is made relative to the folder's descriptor; on Windows
+// the folder is held open so that it cannot be moved or removed, and an
+// output whose folder's path no longer names it is refused.
+class TOutputFolder {
+public:
+    TOutputFolder() = default;
+    ~TOutputFolder();
+    TOutputFolder(const TOutputFolder&) = delete;
+    TOutputFolder& operator=(const TOutputFolder&) = delete;
+
+    // Opens path (a link to a folder is followed, as tar -C and unzip -d
+    // follow it), making it and every missing folder above it first, as
+    // unzip -d and 7z -o do; empty is the current folder. False, reported,
+    // when something on the way is not a folder or a folder cannot be made.
+    bool Open(const std::string& path);
+    // The path of a file named name in it, as messages show it.
+    std::string PathOf(const std::string& name) const;
+    // What name names in it; a symbolic link is pkOther, never followed.
+    TPathKind Inspect(const std::string& name) const;
+    bool IsSymbolicLink(const std::string& name) const;
+
+private:
+    friend class TOutputFile;
+    // The name as the system takes it: relative to the handle on POSIX, a
+    // full path on Windows; empty when it cannot be.
+    TSystemPath SystemPathOf(const std::string& name) const;
+    // Whether the path still names the opened folder, reported when not.
+    bool StillThere(const std::string& forWhat) const;
+    std::intptr_t FHandle = -1;
+    std::string FPath;
+    TSystemPath FSystemPath;
+};
+
 class TOutputFile {
 public:
     TOutputFile() = default;
@@ -210,6 +245,9 @@ public:
     // link as target is refused like a directory.
     bool Create(const std::string& path, bool followLinks);
     bool Create(const std::string& path, TLinkRule links);
+    // A file named name in folder, which must outlive it; a link there is
+    // never written through (lrFollow is taken as lrRefuse).
+    bool Create(const TOutputFolder& folder, const std::string& name, TLinkRule links);
     bool Write(const unsigned char* data, int count);
     // Positioned access to what was written so far (a pack being built is
     // read back for its CRC); false, reported, on failure.
@@ -235,8 +273,10 @@ private:
     friend bool CopyInSystem(const TOutputFile&, std::int64_t, TOutputFile&, std::int64_t, int);
     void Discard();
     bool CreateNamed();
-    bool NameTemporary(bool durable);
+    bool CommitNamed(bool replace, bool durable, bool written);
     bool CommitUnnamed(bool durable);
+    bool CommitUnnamedOver(bool durable);
+    bool CloseNamed();
     bool NameByCopy(bool durable);
     bool CopyThroughMemory(std::intptr_t from);
     std::intptr_t FHandle = -1;
@@ -251,6 +291,8 @@ private:
     std::uint64_t FTime = 0;
     bool FHasTime = false;
     TLinkRule FLinks = TLinkRule::lrFollow;
+    const TOutputFolder* FFolder = nullptr;  // the folder paths are relative to, if any
+    std::intptr_t FFolderHandle = -1;
     bool Prepare(const std::string& path, TInputFile* input);
 };
 

@@ -59,6 +59,9 @@ extern "C" void CleanUpAndDie(int signal) {
 
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
+// What a path is relative to: a folder's descriptor, or the current folder.
+int At(std::intptr_t folder) { return folder == -1 ? AT_FDCWD : Fd(folder); }
+
 // A file that ends early leaves errno 0: no system call failed.
 bool ReadAll(int fd, unsigned char* buffer, std::size_t count, off_t offset) {
     while (count > 0) {
@@ -144,26 +147,27 @@ bool NoHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP || er
 // exclusively and the temporary file renamed over the claim, so still
 // nothing that existed is replaced (a crash between the two leaves the
 // claim, an empty file).
-bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
+bool MoveWithoutReplacing(const std::string& from, const std::string& to, int at) {
     // One call where the file system has it (ext4, xfs, btrfs, tmpfs), rather
     // than link and unlink: two changes of the folder per file.
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (renameat2(at, from.c_str(), at, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && !NoHardLinks(errno)) return false;
-    if (link(from.c_str(), to.c_str()) == 0) {
-        unlink(from.c_str());
+    if (linkat(at, from.c_str(), at, to.c_str(), 0) == 0) {
+        unlinkat(at, from.c_str(), 0);
         return true;
     }
     if (!NoHardLinks(errno)) return false;
-    const int claim = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    const int claim = openat(at, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
     if (claim < 0) return false;
     struct stat claimed {};
     const bool known = fstat(claim, &claimed) == 0;
     close(claim);
-    if (rename(from.c_str(), to.c_str()) == 0) return true;
+    if (renameat(at, from.c_str(), at, to.c_str()) == 0) return true;
     const int error = errno;
     struct stat now {};
-    if (known && lstat(to.c_str(), &now) == 0 && now.st_dev == claimed.st_dev && now.st_ino == claimed.st_ino)
-        unlink(to.c_str());
+    if (known && fstatat(at, to.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == claimed.st_dev &&
+        now.st_ino == claimed.st_ino)
+        unlinkat(at, to.c_str(), 0);
     errno = error;
     return false;
 }
@@ -218,17 +222,17 @@ bool CopyRange(THandle from, std::int64_t fromOffset, THandle to, std::int64_t t
     return true;
 }
 
-TTarget InspectTarget(const TSystemPath& path, bool followLinks) {
+TTarget InspectTarget(const TSystemPath& path, bool followLinks, THandle folder) {
     TTarget target;
     target.Resolved = path;
     target.Mode = NewFileMode();
     struct stat info {};
-    if (lstat(path.c_str(), &info) != 0) {
+    if (fstatat(At(folder), path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         target.Kind = errno == ENOENT ? TTargetKind::tkAbsent : TTargetKind::tkUnknown;
         return target;
     }
     if (S_ISLNK(info.st_mode)) {
-        if (!followLinks) {
+        if (!followLinks || folder != NoHandle) {
             target.Kind = TTargetKind::tkLink;
             return target;
         }
@@ -250,13 +254,14 @@ TTarget InspectTarget(const TSystemPath& path, bool followLinks) {
     return target;
 }
 
-THandle CreateExclusive(const TSystemPath& path, bool& nameTaken) {
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+THandle CreateExclusive(const TSystemPath& path, bool& nameTaken, THandle folder) {
+    const int fd =
+        openat(At(folder), path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
     nameTaken = fd < 0 && errno == EEXIST;
     return fd < 0 ? NoHandle : fd;
 }
 
-bool RemoveFile(const TSystemPath& path) { return unlink(path.c_str()) == 0; }
+bool RemoveFile(const TSystemPath& path, THandle folder) { return unlinkat(At(folder), path.c_str(), 0) == 0; }
 
 namespace {
 std::atomic<bool> UnnamedStopped{false};
@@ -264,26 +269,27 @@ std::atomic<bool> UnnamedStopped{false};
 
 void StopUnnamed() { UnnamedStopped = true; }
 
-THandle CreateUnnamed(const TSystemPath& target) {
+THandle CreateUnnamed(const TSystemPath& target, THandle folder) {
 #ifdef O_TMPFILE
     // The file is named through /proc/self/fd (linkat with AT_EMPTY_PATH
     // needs a privilege): without /proc, named temporary files are used.
     static const bool canName = access("/proc/self/fd", X_OK) == 0;
     if (!canName || UnnamedStopped) return NoHandle;
     const auto slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const std::string inside = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const int fd = openat(At(folder), inside.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     return fd < 0 ? NoHandle : fd;
 #else
     (void)target;
+    (void)folder;
     return NoHandle;
 #endif
 }
 
-TMoveResult NameUnnamed(THandle file, const TSystemPath& to) {
+TMoveResult NameUnnamed(THandle file, const TSystemPath& to, THandle folder) {
     // linkat never replaces, and never follows a link at to.
     const std::string self = "/proc/self/fd/" + std::to_string(Fd(file));
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return TMoveResult::mrMoved;
+    if (linkat(AT_FDCWD, self.c_str(), At(folder), to.c_str(), AT_SYMLINK_FOLLOW) == 0) return TMoveResult::mrMoved;
     if (errno == EEXIST) return TMoveResult::mrExists;
     return NoHardLinks(errno) ? TMoveResult::mrUnsupported : TMoveResult::mrFailed;
 }
@@ -299,10 +305,55 @@ bool SetTime(THandle file, std::uint64_t fileTime) {
 
 bool FlushToDisk(THandle file) { return fsync(Fd(file)) == 0; }
 
-TMoveResult RenameFile(const TSystemPath& from, const TSystemPath& to, bool replace, bool /*durable*/) {
-    if (replace ? rename(from.c_str(), to.c_str()) == 0 : MoveWithoutReplacing(from, to)) return TMoveResult::mrMoved;
+TMoveResult RenameFile(const TSystemPath& from, const TSystemPath& to, bool replace, bool /*durable*/, THandle folder) {
+    const int at = At(folder);
+    if (replace ? renameat(at, from.c_str(), at, to.c_str()) == 0 : MoveWithoutReplacing(from, to, at))
+        return TMoveResult::mrMoved;
     return !replace && errno == EEXIST ? TMoveResult::mrExists : TMoveResult::mrFailed;
 }
+
+TSystemPath PathInFolder(const std::string& /*folder*/, const std::string& name) { return name; }
+
+THandle OpenFolder(const TSystemPath& path, bool& notFolder) {
+    notFolder = false;
+    // O_PATH: a folder the user may search but not list is still one to
+    // make files in.
+#ifdef O_PATH
+    constexpr int flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+    constexpr int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+    int at = AT_FDCWD;
+    if (!path.empty() && path[0] == '/' && (at = open("/", flags)) < 0) return NoHandle;
+    for (std::size_t start = 0; start < path.size();) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        start = end + 1;
+        if (part.empty()) continue;
+        const bool last = path.find_first_not_of('/', end) == std::string::npos;
+        int next = openat(at, part.c_str(), flags);
+        bool made = false;
+        if (next < 0 && errno == ENOENT) {
+            made = mkdirat(at, part.c_str(), 0777) == 0;
+            // One made meanwhile by someone else will do; a link to nothing will not.
+            if (made || errno == EEXIST) next = openat(at, part.c_str(), flags);
+        }
+        const int error = errno;
+        struct stat info {};
+        if (next < 0 && last && (error == ENOTDIR || (error == ENOENT && !made)) &&
+            fstatat(at, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode))
+            notFolder = true;
+        if (at != AT_FDCWD) close(at);
+        errno = error;
+        if (next < 0) return NoHandle;
+        at = next;
+    }
+    // Only "/"s, or nothing: the folder is the root, or the current one.
+    return at != AT_FDCWD ? at : open(".", flags);
+}
+
+bool FolderIsAt(THandle /*folder*/, const TSystemPath& /*path*/) { return true; }
 
 void InstallCleanup(void (*handler)()) {
     CleanupHandler = handler;
@@ -452,12 +503,6 @@ TPathKind InspectPath(const std::string& path, bool followLinks) {
     if (S_ISLNK(info.st_mode) && followLinks && stat(path.c_str(), &info) != 0) return TPathKind::pkOther;
     if (S_ISREG(info.st_mode)) return TPathKind::pkRegular;
     return S_ISDIR(info.st_mode) ? TPathKind::pkFolder : TPathKind::pkOther;
-}
-
-bool MakeFolder(const std::string& path) {
-    if (mkdir(path.c_str(), 0777) == 0) return true;
-    ReportSystemError(texts::CannotCreate, path);
-    return false;
 }
 
 }  // namespace vopacktool

@@ -110,6 +110,33 @@ std::uint64_t FileIdOf(const BY_HANDLE_FILE_INFORMATION& info) {
     return (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
 }
 
+// Makes the folder path and every missing one above it, as mkdir -p does;
+// a file in the way fails with ERROR_DIRECTORY.
+bool MakeFolders(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return true;
+        SetLastError(ERROR_DIRECTORY);
+        return false;
+    }
+    if (CreateDirectoryW(path.c_str(), nullptr)) return true;
+    DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS) return true;  // made meanwhile; opening it says what it is
+    if (error != ERROR_PATH_NOT_FOUND) return false;
+    std::wstring parent = path;
+    while (!parent.empty() && (parent.back() == L'\\' || parent.back() == L'/')) parent.pop_back();
+    const auto separator = parent.find_last_of(L"\\/");
+    if (separator == std::wstring::npos || separator == 0) {
+        SetLastError(error);
+        return false;
+    }
+    parent.resize(separator);
+    if (!MakeFolders(parent)) return false;
+    if (CreateDirectoryW(path.c_str(), nullptr)) return true;
+    error = GetLastError();
+    return error == ERROR_ALREADY_EXISTS;
+}
+
 // ---- Changing a pack ----------------------------------------------------------
 
 // Changes of one pack are serialised through a named mutex, keyed by the
@@ -232,7 +259,7 @@ bool CloseFile(THandle file) { return CloseHandle(Handle(file)) != 0; }
 
 // Links (reparse points) are never written through: a file's is tkLink, a
 // folder's tkOther, whatever followLinks says.
-TTarget InspectTarget(const TSystemPath& path, bool /*followLinks*/) {
+TTarget InspectTarget(const TSystemPath& path, bool /*followLinks*/, THandle /*folder*/) {
     TTarget target;
     target.Resolved = path;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -252,7 +279,7 @@ TTarget InspectTarget(const TSystemPath& path, bool /*followLinks*/) {
     return target;
 }
 
-THandle CreateExclusive(const TSystemPath& path, bool& nameTaken) {
+THandle CreateExclusive(const TSystemPath& path, bool& nameTaken, THandle /*folder*/) {
     // Shared for deletion so that the clean-up can remove it while this
     // handle is still open.
     const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
@@ -262,7 +289,7 @@ THandle CreateExclusive(const TSystemPath& path, bool& nameTaken) {
     return handle == INVALID_HANDLE_VALUE ? NoHandle : Stored(handle);
 }
 
-bool RemoveFile(const TSystemPath& path) { return DeleteFileW(path.c_str()) != 0; }
+bool RemoveFile(const TSystemPath& path, THandle /*folder*/) { return DeleteFileW(path.c_str()) != 0; }
 
 // No copy between open files inside the system: the caller copies.
 bool CopyRange(THandle /*from*/, std::int64_t /*fromOffset*/, THandle /*to*/, std::int64_t /*toOffset*/,
@@ -271,7 +298,7 @@ bool CopyRange(THandle /*from*/, std::int64_t /*fromOffset*/, THandle /*to*/, st
 }
 
 // Windows has no unnamed files: outputs take named temporary files.
-THandle CreateUnnamed(const TSystemPath& /*target*/) { return NoHandle; }
+THandle CreateUnnamed(const TSystemPath& /*target*/, THandle /*folder*/) { return NoHandle; }
 void StopUnnamed() {}
 
 bool SetMode(THandle /*file*/, unsigned /*mode*/) { return true; }
@@ -286,7 +313,7 @@ bool SetTime(THandle file, std::uint64_t fileTime) {
 
 bool FlushToDisk(THandle file) { return FlushFileBuffers(Handle(file)) != 0; }
 
-TMoveResult RenameFile(const TSystemPath& from, const TSystemPath& to, bool replace, bool durable) {
+TMoveResult RenameFile(const TSystemPath& from, const TSystemPath& to, bool replace, bool durable, THandle /*folder*/) {
     // Another run replacing the same target at this moment holds it briefly.
     for (int attempt = 0; attempt < 20; ++attempt) {
         const DWORD flags = (replace ? MOVEFILE_REPLACE_EXISTING : 0) | (durable ? MOVEFILE_WRITE_THROUGH : 0);
@@ -300,9 +327,45 @@ TMoveResult RenameFile(const TSystemPath& from, const TSystemPath& to, bool repl
     return TMoveResult::mrFailed;
 }
 
-TMoveResult NameUnnamed(THandle /*file*/, const TSystemPath& /*to*/) {
+TMoveResult NameUnnamed(THandle /*file*/, const TSystemPath& /*to*/, THandle /*folder*/) {
     SetLastError(ERROR_NOT_SUPPORTED);
     return TMoveResult::mrFailed;
+}
+
+TSystemPath PathInFolder(const std::string& folder, const std::string& name) {
+    return SystemPath(folder.empty() ? name : folder + '\\' + name);
+}
+
+THandle OpenFolder(const TSystemPath& path, bool& notFolder) {
+    notFolder = false;
+    if (!MakeFolders(path)) {
+        const DWORD error = GetLastError();
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        notFolder = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+        SetLastError(error);
+        return NoHandle;
+    }
+    // Without FILE_SHARE_DELETE: nobody can rename or remove the folder
+    // while it is open. FILE_LIST_DIRECTORY, as an open with no access at
+    // all would keep no one out.
+    const HANDLE handle =
+        CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return NoHandle;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(handle);
+        notFolder = true;
+        return NoHandle;
+    }
+    return Stored(handle);
+}
+
+bool FolderIsAt(THandle folder, const TSystemPath& path) {
+    BY_HANDLE_FILE_INFORMATION held{};
+    BY_HANDLE_FILE_INFORMATION named{};
+    return GetFileInformationByHandle(Handle(folder), &held) && InspectFile(path, named, true) == TFileKind::fkOther &&
+           held.dwVolumeSerialNumber == named.dwVolumeSerialNumber && FileIdOf(held) == FileIdOf(named);
 }
 
 void InstallCleanup(void (*handler)()) {
@@ -469,13 +532,6 @@ TPathKind InspectPath(const std::string& path, bool followLinks) {
     return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
                ? TPathKind::pkFolder
                : TPathKind::pkOther;
-}
-
-bool MakeFolder(const std::string& path) {
-    const std::wstring wide = SystemPath(path);
-    if (!wide.empty() && CreateDirectoryW(wide.c_str(), nullptr)) return true;
-    ReportSystemError(texts::CannotCreate, path);
-    return false;
 }
 
 }  // namespace vopacktool
