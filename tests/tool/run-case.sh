@@ -39,7 +39,7 @@ area_helpers=$cases/$area/common.bash
 [[ -f $area_helpers ]] || area_helpers=/dev/null
 (
   cd "$scratch/work" || exit 1
-  export PATH="$scratch/bin:$PATH" VOPACK_CASES="$cases" VOPACK_EXE VOPACK_PLATFORM NO_HARD_LINKS_SHIM
+  export PATH="$scratch/bin:$PATH" VOPACK_CASES="$cases" VOPACK_EXE VOPACK_PLATFORM NO_HARD_LINKS_SHIM KILLED_AFTER_NAMING_SHIM
   exec bash --norc --noprofile -eu -c 'source "$1"; source "$2"; source "$3"' \
     "$case" "$cases/common.bash" "$area_helpers" "$script"
 ) </dev/null >"$scratch/stdout" 2>"$scratch/stderr"
