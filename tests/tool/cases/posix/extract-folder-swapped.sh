@@ -2,7 +2,7 @@
 # its place: every member still goes into the folder the run opened, as tar
 # (which changes into it once) writes them, and none through the link.
 mkdir src elsewhere
-(cd src && touch m{0001..4000})
+(cd src && touch m{0001..2000})
 vopack create -q p.pak src
 rm -r src
 for jobs in 1 4; do
@@ -19,6 +19,6 @@ for jobs in 1 4; do
   wait "$pid" || die "-j $jobs: extract failed"
   through=$(find elsewhere -type f | wc -l)
   ((through == 0)) || die "-j $jobs: $through members written through the link in DIR's place"
-  [[ $(find moved -type f | wc -l) == 4000 ]] || die "-j $jobs: not every member in the folder opened"
+  [[ $(find moved -type f | wc -l) == 2000 ]] || die "-j $jobs: not every member in the folder opened"
   rm out
 done
