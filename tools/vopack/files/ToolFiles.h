@@ -163,7 +163,9 @@ private:
 // file (the input among them) nor another run's temporary file. Commit gives
 // it the target's permissions and time and then the target's name: an
 // unnamed file that replaces nothing gets it in one call that refuses
-// whatever holds the name; otherwise the file is renamed over the target.
+// whatever holds the name; otherwise the file is renamed over the target
+// (an unnamed one is given a temporary name only in the instant before: a
+// SIGKILL then is the one way to leave it behind).
 // Anything short of Commit removes it, and so does SIGINT, SIGTERM or SIGHUP
 // (Ctrl+C on Windows) while it exists.
 //
