@@ -43,9 +43,9 @@ int RunUpdate(const TOptions& options) {
     TRunReport report(options, "updated");
     writer.SetReport(report);
     // --existing has nothing to do without a pack: it is reported missing.
-    const bool exists = options.Existing || InspectPath(path, true) != TPathKind::pkAbsent;
-    if (!(exists ? writer.Edit(path, options.CrcMode, LeastGrowth(planned)) : writer.Create(path, false)))
-        return ExitFailure;
+    const bool opened = options.Existing ? writer.Edit(path, options.CrcMode, LeastGrowth(planned))
+                                         : writer.EditOrCreate(path, options.CrcMode, LeastGrowth(planned));
+    if (!opened) return ExitFailure;
     std::vector<TNewMember> members;
     for (const TNewMember& member : planned) {
         const std::string inPack = writer.TakenBy(member.Name);

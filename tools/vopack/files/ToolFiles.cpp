@@ -352,7 +352,7 @@ bool TOutputFile::Commit(bool replace, bool durable) {
         return true;
     }
     if (moved == sys::TMoveResult::mrExists)
-        ReportError(texts::Exists, FPath);
+        ReportError(FExistsText ? FExistsText : texts::Exists, FPath);
     else
         ReportSystemError(texts::CannotReplace, FPath);
     Discard();
@@ -371,7 +371,7 @@ bool TOutputFile::CommitUnnamed(bool durable) {
     }
     if (named != sys::TMoveResult::mrMoved) {
         if (named == sys::TMoveResult::mrExists)
-            ReportError(texts::Exists, FPath);
+            ReportError(FExistsText ? FExistsText : texts::Exists, FPath);
         else
             ReportSystemError(texts::CannotReplace, FPath);
         Discard();

@@ -76,6 +76,8 @@ bool TPackWriter::Create(const std::string& path, bool force) {
     FPath = path;
     FCreated = true;
     FReplace = force;
+    // Another run making the same pack is waited for; its pack is then in the way.
+    if (!FCreating.Held() && InspectPath(path) == TPathKind::pkAbsent) FCreating.Take(path);
     // A pack or a link (to a pack or to nothing) in the way is replaced only
     // with force, and then a link goes itself, never written through.
     if (!force && (InspectPath(path, true) == TPathKind::pkRegular || IsSymbolicLink(path))) {
@@ -87,11 +89,27 @@ bool TPackWriter::Create(const std::string& path, bool force) {
     } else if (!FFile.Create(path, force ? TLinkRule::lrReplace : TLinkRule::lrFollow)) {
         return false;
     }
+    // Only a program that takes no lock can have made the pack by the end.
+    FFile.SetExistsText(FCreatedForChange ? texts::PackMadeMeanwhile : texts::PackExists);
     FStream = std::make_unique<TOutputStream>(FFile, 0);
     FPack = std::make_unique<TVoPack>(nullptr);
     FPack->SetReadOnly(false);
     FPack->SetStreamCopier(CopyPackStreams);  // copy and compact move stored bytes inside the system
     return FPack->NewPackStream(FStream.get()) || Failed(path);
+}
+
+bool TPackWriter::EditOrCreate(const std::string& path, TCrcMode mode, const TLeastGrowth& growth) {
+    if (InspectPath(path, true) == TPathKind::pkAbsent) {
+        FCreating.Take(path);
+        // Still missing: this run makes it. Made meanwhile by the run waited
+        // for: changed like any pack that was there.
+        if (InspectPath(path, true) == TPathKind::pkAbsent) {
+            FCreatedForChange = true;
+            return Create(path, false);
+        }
+        FCreating.Release();
+    }
+    return Edit(path, mode, growth);
 }
 
 bool TPackWriter::Edit(const std::string& path, TCrcMode mode, const TLeastGrowth& growth) {
@@ -293,7 +311,9 @@ void TPackWriter::ToldLive() {
 bool TPackWriter::Finish() {
     if (!Closed()) return false;
     FSource.reset();
-    return FTarget->Commit(FReplace);
+    const bool committed = FTarget->Commit(FReplace);
+    FCreating.Release();  // the pack has its name: a run waiting for it changes it
+    return committed;
 }
 
 int TPackWriter::MemberCount() { return FPack->GetFileNum(); }

@@ -65,6 +65,11 @@ public:
     // refused when the user may not write it or when growth cannot fit.
     // False, reported.
     bool Edit(const std::string& path, TCrcMode mode, const TLeastGrowth& growth = {});
+    // The pack at path as Edit opens it or, when there is none, a new one as
+    // Create makes it (without force). Two runs that find it missing at once
+    // make it one after the other: the second waits for the first, then
+    // changes the pack the first made. False, reported.
+    bool EditOrCreate(const std::string& path, TCrcMode mode, const TLeastGrowth& growth = {});
     // The pack at path rebuilt of its live members only, in catalogue order,
     // their stored bytes copied as they are: locked as Edit locks it, read
     // through the pack component (mode as for Edit; each: every member's CRC
@@ -139,6 +144,10 @@ private:
     // force, so that a pack another run made meanwhile is kept.
     bool FReplace = true;
     bool FCreated = false;  // by Create: no old pack
+    bool FCreatedForChange = false;  // by EditOrCreate
+    // Held from the moment the pack is found missing until the new one has
+    // its name.
+    TCreationLock FCreating;
 };
 
 }  // namespace vopacktool
