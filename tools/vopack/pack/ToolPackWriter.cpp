@@ -228,7 +228,10 @@ void TPackWriter::Track(std::int64_t size) {
 
 bool TPackWriter::AddFile(const TNewMember& member, bool compress) {
     TInputFile input;
-    if (!input.Open(member.Path)) return false;
+    return input.Open(member.Path) && AddOpened(member, input, compress);
+}
+
+bool TPackWriter::AddOpened(const TNewMember& member, TInputFile& input, bool compress) {
     TInputStream source(input);
     Track(input.Size());
     const bool added =
@@ -242,7 +245,7 @@ bool TPackWriter::AddFile(const TNewMember& member, bool compress) {
 }
 
 bool TPackWriter::AddPrepared(const TNewMember& member, const TPreparedMember& prepared) {
-    if (prepared.Plain) return AddFile(member, false);
+    if (prepared.Plain) return prepared.Source ? AddOpened(member, *prepared.Source, false) : AddFile(member, false);
     TVoFileTable3 info{};
     info.Size = prepared.Size;
     info.StoredSize = prepared.Scratch ? prepared.ScratchSize : static_cast<std::int32_t>(prepared.Stored.size());

@@ -30,6 +30,10 @@ struct TPreparedMember {
     std::uint64_t Time = 0;
     bool Compressed = false;
     bool Plain = false;  // add the file itself, uncompressed
+    // With Plain: the file as it was opened and read, read once more from its
+    // start (a file that shrank meanwhile is refused, as a single thread
+    // refuses it; one renamed over meanwhile is not the one stored).
+    std::unique_ptr<TInputFile> Source;
     std::vector<unsigned char> Stored;
     std::unique_ptr<TOutputFile> Scratch;  // when set, the stored bytes
     int ScratchSize = 0;
@@ -86,6 +90,8 @@ public:
     // added again, told as "replacing" when it is.
     bool AddFile(const TNewMember& member, bool compress);
     bool AddPrepared(const TNewMember& member, const TPreparedMember& prepared);
+    // As AddFile, from input as opened (its size and time), read from its start.
+    bool AddOpened(const TNewMember& member, TInputFile& input, bool compress);
     bool Delete(const std::string& name, bool forReplacement = false);
     bool CopyFrom(TVoPack& source, const std::string& sourceName, const std::string& name);
     bool Rename(const std::string& oldName, const std::string& newName);
