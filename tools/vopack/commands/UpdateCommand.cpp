@@ -8,9 +8,11 @@
 #include "FileGathering.h"
 #include "MemberAdding.h"
 #include "NewMembers.h"
+#include "ToolNames.h"
 #include "ToolPackWriter.h"
 #include "ToolSummary.h"
 #include "Verbs.h"
+#include "VopackToolTexts.h"
 
 namespace vopacktool {
 
@@ -54,6 +56,12 @@ int RunUpdate(const TOptions& options) {
             bool later = true;
             if (options.Newer && !LaterThanMember(writer, member, inPack, later)) return ExitFailure;
             if (!later) continue;
+            // Deleted, it would leave a stale member it hides as the one of its name.
+            if (const std::string hidden = writer.HiddenBy(inPack); !hidden.empty()) {
+                ReportError(texts::UpdateWouldUnhide,
+                            path + ": " + DisplayName(inPack) + " (hides " + DisplayName(hidden) + ")");
+                return ExitFailure;
+            }
             if (!writer.Delete(inPack, true)) return ExitFailure;
         }
         members.push_back(member);

@@ -332,6 +332,16 @@ std::string TPackWriter::TakenBy(const std::string& name) {
     return index >= 0 ? NameAt(index) : std::string();
 }
 
+std::string TPackWriter::HiddenBy(const std::string& name) {
+    const int index = name.empty() ? -1 : FPack->CheckFileName(name.c_str());
+    if (index < 0) return {};
+    for (int i = index + 1; i < FPack->GetFileNum(); ++i) {
+        const std::string later = NameAt(i);
+        if (!later.empty() && FPack->CheckFileName(later.c_str()) == index) return later;
+    }
+    return {};
+}
+
 bool TPackWriter::MemberTime(const std::string& name, std::uint64_t& time) {
     plat::FILETIME stored{};
     const int index = name.empty() ? -1 : FPack->CheckFileName(name.c_str());

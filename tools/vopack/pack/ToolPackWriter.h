@@ -111,6 +111,11 @@ public:
     int MemberCount();
     std::string NameAt(int index);
     std::string TakenBy(const std::string& name);
+    // The name of a later entry that the member taking name hides (its name
+    // is the same, a to z case-blind: the pack's lookups never reach it);
+    // empty when there is none. Renaming or replacing that member would make
+    // the hidden one the member of that name.
+    std::string HiddenBy(const std::string& name);
     bool LastEntry(TVoFileTable3& entry);
     // The last-write time of the member that takes name (100 ns units since
     // 1601); false when none does.
