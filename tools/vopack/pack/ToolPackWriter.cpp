@@ -171,6 +171,8 @@ bool TPackWriter::CompactChanges() {
 bool TPackWriter::StartNew(TOutputFile& file) {
     auto& stream = &file == &FFile ? FStream : FCompactStream;
     stream = std::make_unique<TOutputStream>(file, 0);
+    FHidden.clear();  // found again in the new pack, should it be asked
+    FHiddenKnown = false;
     FPack = std::make_unique<TVoPack>(nullptr);
     FPack->SetReadOnly(false);
     FPack->SetStreamCopier(CopyPackStreams);  // copy and compact move stored bytes inside the system
@@ -335,9 +337,18 @@ std::string TPackWriter::TakenBy(const std::string& name) {
 std::string TPackWriter::HiddenBy(const std::string& name) {
     const int index = name.empty() ? -1 : FPack->CheckFileName(name.c_str());
     if (index < 0) return {};
-    for (int i = index + 1; i < FPack->GetFileNum(); ++i) {
-        const std::string later = NameAt(i);
-        if (!later.empty() && FPack->CheckFileName(later.c_str()) == index) return later;
+    // The hidden entries, found once: a change through the pack never hides
+    // one (every name it gives must be free), and entries keep their places.
+    if (!FHiddenKnown) {
+        for (int i = 0; i < FPack->GetFileNum(); ++i) {
+            const std::string entry = NameAt(i);
+            if (!entry.empty() && FPack->CheckFileName(entry.c_str()) != i) FHidden.push_back(i);
+        }
+        FHiddenKnown = true;
+    }
+    for (const int i : FHidden) {
+        const std::string entry = NameAt(i);
+        if (!entry.empty() && FPack->CheckFileName(entry.c_str()) == index) return entry;
     }
     return {};
 }

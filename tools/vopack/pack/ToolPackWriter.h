@@ -156,6 +156,8 @@ private:
     bool FReplace = true;
     bool FCreated = false;  // by Create: no old pack
     bool FCreatedForChange = false;  // by EditOrCreate
+    std::vector<int> FHidden;  // for HiddenBy: the entries a lookup of their name never reaches
+    bool FHiddenKnown = false;
     // Held from the moment the pack is found missing until the new one has
     // its name.
     TCreationLock FCreating;
