@@ -41,10 +41,7 @@ int RunAdd(const TOptions& options) {
     writer.SetReport(report);
     // A missing pack is made, as zip and 7z make it; a pack that cannot take
     // the files is refused before it is copied.
-    const bool opened = InspectPath(path, true) == TPathKind::pkAbsent
-                            ? writer.Create(path, false)
-                            : writer.Edit(path, options.CrcMode, LeastGrowth(files));
-    if (!opened) return ExitFailure;
+    if (!writer.EditOrCreate(path, options.CrcMode, LeastGrowth(files))) return ExitFailure;
     std::vector<TNewMember> members;
     const TNaming naming = NameMembers(
         files, options.NamesMode, [&](const std::string& name) { return writer.TakenBy(name); }, members);

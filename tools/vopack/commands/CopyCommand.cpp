@@ -69,8 +69,7 @@ int RunCopy(const TOptions& options) {
     TPackWriter to(progress);
     TRunReport report(options, "copied");
     to.SetReport(report);
-    const bool exists = InspectPath(a[2]) != TPathKind::pkAbsent;
-    if (!(exists ? to.Edit(a[2], options.CrcMode) : to.Create(a[2], false))) return ExitFailure;
+    if (!to.EditOrCreate(a[2], options.CrcMode)) return ExitFailure;
     // A NEW_NAME is checked as a file's name would be; the members' own
     // names only for being taken, all before anything is written.
     std::vector<TNewMember> planned;

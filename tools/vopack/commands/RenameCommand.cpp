@@ -1,7 +1,8 @@
 // vopack rename PACK OLD NEW: the member OLD (its name as the pack matches
 // names: a to z case-blind) renamed to NEW; only its catalogue entry
 // changes. NEW is checked as a new member's name is, before anything is
-// written.
+// written. A member that hides a later one of its name is renamed only in
+// case, which keeps the hidden one hidden.
 #include "ToolNames.h"
 #include "ToolPackWriter.h"
 #include "ToolSummary.h"
@@ -45,6 +46,13 @@ int RunRename(const TOptions& options) {
         MemberNameFromUtf8(oldArgument, oldName) == TNameProblem::npNone ? writer.TakenBy(oldName) : std::string();
     if (current.empty()) {
         ReportError(texts::RenameNoMember, path + ": " + oldArgument);
+        return ExitFailure;
+    }
+    // A later member of the old name, hidden by this one, would become the
+    // member of that name: its bytes are stale, as a rename never shows.
+    if (const std::string hidden = writer.HiddenBy(current); !hidden.empty() && !SameMemberName(current, newName)) {
+        ReportError(texts::RenameWouldUnhide,
+                    path + ": " + DisplayName(current) + " (hides " + DisplayName(hidden) + ")");
         return ExitFailure;
     }
     // Only the member renamed may already carry the new name (a change of case).

@@ -8,9 +8,11 @@
 #include "FileGathering.h"
 #include "MemberAdding.h"
 #include "NewMembers.h"
+#include "ToolNames.h"
 #include "ToolPackWriter.h"
 #include "ToolSummary.h"
 #include "Verbs.h"
+#include "VopackToolTexts.h"
 
 namespace vopacktool {
 
@@ -43,9 +45,9 @@ int RunUpdate(const TOptions& options) {
     TRunReport report(options, "updated");
     writer.SetReport(report);
     // --existing has nothing to do without a pack: it is reported missing.
-    const bool exists = options.Existing || InspectPath(path, true) != TPathKind::pkAbsent;
-    if (!(exists ? writer.Edit(path, options.CrcMode, LeastGrowth(planned)) : writer.Create(path, false)))
-        return ExitFailure;
+    const bool opened = options.Existing ? writer.Edit(path, options.CrcMode, LeastGrowth(planned))
+                                         : writer.EditOrCreate(path, options.CrcMode, LeastGrowth(planned));
+    if (!opened) return ExitFailure;
     std::vector<TNewMember> members;
     for (const TNewMember& member : planned) {
         const std::string inPack = writer.TakenBy(member.Name);
@@ -54,6 +56,12 @@ int RunUpdate(const TOptions& options) {
             bool later = true;
             if (options.Newer && !LaterThanMember(writer, member, inPack, later)) return ExitFailure;
             if (!later) continue;
+            // Deleted, it would leave a stale member it hides as the one of its name.
+            if (const std::string hidden = writer.HiddenBy(inPack); !hidden.empty()) {
+                ReportError(texts::UpdateWouldUnhide,
+                            path + ": " + DisplayName(inPack) + " (hides " + DisplayName(hidden) + ")");
+                return ExitFailure;
+            }
             if (!writer.Delete(inPack, true)) return ExitFailure;
         }
         members.push_back(member);

@@ -423,7 +423,7 @@ bool TOutputFile::CommitNamed(bool replace, bool durable, bool written) {
         return true;
     }
     if (moved == sys::TMoveResult::mrExists)
-        ReportError(texts::Exists, FPath);
+        ReportError(FExistsText ? FExistsText : texts::Exists, FPath);
     else
         ReportSystemError(texts::CannotReplace, FPath);
     Discard();
@@ -442,7 +442,7 @@ bool TOutputFile::CommitUnnamed(bool durable) {
     }
     if (named != sys::TMoveResult::mrMoved) {
         if (named == sys::TMoveResult::mrExists)
-            ReportError(texts::Exists, FPath);
+            ReportError(FExistsText ? FExistsText : texts::Exists, FPath);
         else
             ReportSystemError(texts::CannotReplace, FPath);
         Discard();

@@ -156,6 +156,32 @@ private:
     std::uint64_t FFileId = 0;
 };
 
+// Held while a run makes a pack that does not exist yet: a second run about
+// to make the same pack waits for the first (saying so once), then finds the
+// pack made and changes it as it changes any other (OpenToChange), so
+// neither change is lost. There is no file to lock yet: on POSIX the folder
+// that will hold the pack is locked (flock), so runs making different new
+// packs in one folder wait for each other too; on Windows a named mutex
+// stands for the folder's final path and the pack's name.
+class TCreationLock {
+public:
+    TCreationLock() = default;
+    ~TCreationLock() { Release(); }
+    TCreationLock(const TCreationLock&) = delete;
+    TCreationLock& operator=(const TCreationLock&) = delete;
+
+    // Waits while another run holds the lock for path. Where no lock can be
+    // had (a folder that cannot be opened, a file system that keeps no
+    // locks) the run goes on unlocked, as other archivers always do; the
+    // file's own creation then reports what is wrong.
+    void Take(const std::string& path);
+    void Release();
+    bool Held() const { return FHandle != -1; }
+
+private:
+    std::intptr_t FHandle = -1;
+};
+
 // Replaces a file safely. Create makes a new temporary file beside the
 // target: on Linux one without a name (O_TMPFILE), which nothing can open and
 // which vanishes with the process however the run ends; elsewhere one of a
@@ -269,6 +295,10 @@ public:
     // files several times faster; after a crash such a file may be
     // incomplete, as with other archivers.
     bool Commit(bool replace = true, bool durable = true);
+    // What Commit says of a target it keeps (replace false): by default
+    // "exists" with the options that replace or keep it; a command that has
+    // no such options says what it does instead.
+    void SetExistsText(const char* text) { FExistsText = text; }
 
 private:
     friend bool CopyInSystem(const TInputFile&, std::int64_t, TOutputFile&, std::int64_t, int);
@@ -295,6 +325,7 @@ private:
     TLinkRule FLinks = TLinkRule::lrFollow;
     const TOutputFolder* FFolder = nullptr;  // the folder paths are relative to, if any
     std::intptr_t FFolderHandle = -1;
+    const char* FExistsText = nullptr;
     bool Prepare(const std::string& path, TInputFile* input);
 };
 

@@ -471,6 +471,31 @@ bool TInputFile::OpenToChange(const std::string& path, bool whole) {
     }
 }
 
+// ---- TCreationLock -------------------------------------------------------------
+
+void TCreationLock::Take(const std::string& path) {
+    Release();
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    int locked = FlockRetrying(fd, LOCK_EX | LOCK_NB);
+    if (locked != 0 && errno == EWOULDBLOCK) {
+        ReportError(texts::WaitingForChange, path);
+        locked = FlockRetrying(fd, LOCK_EX);
+    }
+    if (locked != 0) {
+        close(fd);
+        return;
+    }
+    FHandle = fd;
+}
+
+void TCreationLock::Release() {
+    if (FHandle >= 0) close(Fd(FHandle));  // the flock lock goes with the descriptor
+    FHandle = -1;
+}
+
 // ---- The rest ----------------------------------------------------------------
 
 namespace {

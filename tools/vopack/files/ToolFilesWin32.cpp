@@ -139,35 +139,54 @@ bool MakeFolders(const std::wstring& path) {
 
 // ---- Changing a pack ----------------------------------------------------------
 
-// Changes of one pack are serialised through a named mutex, keyed by the
-// file's final path (links resolved, case folded): the pack itself cannot be
-// held open, and so locked, across the rename that replaces it, which
-// Windows refuses over an open file. Nor is it held open while a run waits,
-// or the rename of the run waited for would be refused.
-HANDLE ChangeLock(const std::wstring& path) {
-    std::wstring key = path;
+// The final path of what path names (links resolved), or path itself when
+// it cannot be opened.
+std::wstring FinalPath(const std::wstring& path) {
     const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-        const DWORD length = GetFinalPathNameByHandleW(handle, nullptr, 0, FILE_NAME_NORMALIZED);
-        std::wstring resolved(length, L'\0');
-        const DWORD got =
-            length > 0 ? GetFinalPathNameByHandleW(handle, resolved.data(), length, FILE_NAME_NORMALIZED) : 0;
-        if (got > 0 && got < length) key = resolved.substr(0, got);
-        CloseHandle(handle);
-    }
+    if (handle == INVALID_HANDLE_VALUE) return path;
+    std::wstring result = path;
+    const DWORD length = GetFinalPathNameByHandleW(handle, nullptr, 0, FILE_NAME_NORMALIZED);
+    std::wstring resolved(length, L'\0');
+    const DWORD got = length > 0 ? GetFinalPathNameByHandleW(handle, resolved.data(), length, FILE_NAME_NORMALIZED) : 0;
+    if (got > 0 && got < length) result = resolved.substr(0, got);
+    CloseHandle(handle);
+    return result;
+}
+
+// A named mutex standing for key (case folded): kind-<hash of key>.
+HANDLE NamedLock(const std::wstring& kind, std::wstring key) {
     CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
     std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
     for (const wchar_t c : key) {
         hash ^= static_cast<std::uint16_t>(c);
         hash *= 1099511628211ull;
     }
-    std::wstring name = L"vopack-change-";
+    std::wstring name = kind + L"-";
     for (int shift = 60; shift >= 0; shift -= 4) name += L"0123456789abcdef"[(hash >> shift) & 15];
     // Global: runs in other sessions change the same files; Local where that is not allowed.
     HANDLE lock = CreateMutexW(nullptr, FALSE, (L"Global\\" + name).c_str());
     if (!lock) lock = CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str());
     return lock;
+}
+
+// Changes of one pack are serialised through a named mutex, keyed by the
+// file's final path (links resolved, case folded): the pack itself cannot be
+// held open, and so locked, across the rename that replaces it, which
+// Windows refuses over an open file. Nor is it held open while a run waits,
+// or the rename of the run waited for would be refused.
+HANDLE ChangeLock(const std::wstring& path) { return NamedLock(L"vopack-change", FinalPath(path)); }
+
+// Waits for lock (saying so once, naming path); false when it cannot be had.
+bool TakeLock(HANDLE lock, const std::string& path) {
+    DWORD waited = WaitForSingleObject(lock, 0);
+    if (waited == WAIT_TIMEOUT) {
+        ReportError(texts::WaitingForChange, path);
+        waited = WaitForSingleObject(lock, INFINITE);
+    }
+    // Abandoned: the run that held it ended without letting go; its pack
+    // is the old one or the new one, whole, as after any run.
+    return waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
 }
 
 // Whether the user may write the file: its read-only attribute and its
@@ -404,14 +423,7 @@ bool TInputFile::OpenToChange(const std::string& path, bool whole) {
     const std::wstring wide = SystemPath(path);
     const HANDLE lock = wide.empty() ? nullptr : ChangeLock(wide);
     if (lock) {
-        DWORD waited = WaitForSingleObject(lock, 0);
-        if (waited == WAIT_TIMEOUT) {
-            ReportError(texts::WaitingForChange, path);
-            waited = WaitForSingleObject(lock, INFINITE);
-        }
-        // Abandoned: the run that held it ended without letting go; its pack
-        // is the old one or the new one, whole, as after any run.
-        if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED)
+        if (TakeLock(lock, path))
             FLock = Stored(lock);
         else
             CloseHandle(lock);  // no lock to be had: on unlocked, as other archivers always go
@@ -427,6 +439,38 @@ bool TInputFile::OpenToChange(const std::string& path, bool whole) {
         return false;
     }
     return true;
+}
+
+// ---- TCreationLock -------------------------------------------------------------
+
+// Keyed by the folder's final path and the name: a pack that does not exist
+// has no final path of its own.
+void TCreationLock::Take(const std::string& path) {
+    Release();
+    const std::wstring wide = WideFromUtf8(path);
+    const DWORD fullLength = wide.empty() ? 0 : GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (fullLength == 0) return;
+    std::wstring full(fullLength, L'\0');
+    const DWORD written = GetFullPathNameW(wide.c_str(), fullLength, full.data(), nullptr);
+    if (written == 0 || written >= fullLength) return;
+    full.resize(written);
+    const auto separator = full.find_last_of(L"\\/");
+    if (separator == std::wstring::npos) return;
+    const HANDLE lock =
+        NamedLock(L"vopack-create", FinalPath(full.substr(0, separator + 1)) + L"\\" + full.substr(separator + 1));
+    if (!lock) return;
+    if (TakeLock(lock, path))
+        FHandle = Stored(lock);
+    else
+        CloseHandle(lock);
+}
+
+void TCreationLock::Release() {
+    if (FHandle != -1) {
+        ReleaseMutex(Handle(FHandle));
+        CloseHandle(Handle(FHandle));
+    }
+    FHandle = -1;
 }
 
 bool TInputFile::OpenFile(const std::string& path, bool whole) {

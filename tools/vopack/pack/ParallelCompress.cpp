@@ -44,8 +44,9 @@ bool EncodedShorter(const std::vector<unsigned char>& contents, TOstrelLevel lev
 
 // A large file compressed straight into a scratch file; Plain when the stream
 // would be no shorter than the file.
-bool PrepareInScratch(TInputFile& input, const std::string& scratchBeside, int threads, TOstrelLevel level,
-                      TPreparedMember& prepared) {
+bool PrepareInScratch(std::unique_ptr<TInputFile>& opened, const std::string& scratchBeside, int threads,
+                      TOstrelLevel level, TPreparedMember& prepared) {
+    TInputFile& input = *opened;
     auto scratch = std::make_unique<TOutputFile>();
     std::unique_ptr<unsigned char[]> chunk(new (std::nothrow) unsigned char[ostrel::ChunkSize]);
     if (!chunk || !scratch->Create(scratchBeside, true)) return false;
@@ -63,6 +64,7 @@ bool PrepareInScratch(TInputFile& input, const std::string& scratchBeside, int t
     const TOstrelParallelResult result = OstrelEncodeParallel(input.Size(), threads, level, source, sink);
     if (noGain) {
         prepared.Plain = true;
+        prepared.Source = std::move(opened);  // stored from the file as it was read
         return true;
     }
     if (result != oprDone) return false;  // the main thread tries again and reports
@@ -77,11 +79,12 @@ bool PrepareInScratch(TInputFile& input, const std::string& scratchBeside, int t
 bool PrepareMember(const std::string& path, int limit, const std::string& scratchBeside, int threads,
                    TOstrelLevel level, TPreparedMember& prepared) {
     const TQuietReports quiet;  // the main thread reports, in order, when it tries again
-    TInputFile input;
+    auto opened = std::make_unique<TInputFile>();
+    TInputFile& input = *opened;
     if (!input.Open(path)) return false;
     prepared.Size = input.Size();
     prepared.Time = input.Time();
-    if (input.Size() > limit) return PrepareInScratch(input, scratchBeside, threads, level, prepared);
+    if (input.Size() > limit) return PrepareInScratch(opened, scratchBeside, threads, level, prepared);
     std::vector<unsigned char> contents;
     try {
         contents.resize(static_cast<std::size_t>(input.Size()));
@@ -138,7 +141,9 @@ void TCompressionPool::Work() {
             FSlots[i].Ready = true;
             FSlots[i].Done = done;
             if (done) {
-                FSlots[i].Held = prepared.Scratch ? MemoryLimit : prepared.Stored.capacity();
+                // A scratch file or an open file to store plain counts as
+                // much as the largest member in memory: it keeps open files bounded too.
+                FSlots[i].Held = prepared.Scratch || prepared.Source ? MemoryLimit : prepared.Stored.capacity();
                 FHeld += FSlots[i].Held;
                 FSlots[i].Member = std::move(prepared);
             }

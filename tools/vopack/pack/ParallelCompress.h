@@ -28,9 +28,9 @@ public:
     // The largest file a worker compresses in memory. Each worker holds at
     // most twice this (the file and its stream), and the members ready
     // ahead of the main thread together at most 2 * jobs times this (a
-    // member in a scratch file counted as this much), so memory stays below
-    // 4 * jobs times this: many small members are ready ahead while a large
-    // one is still being compressed.
+    // member in a scratch file, or one left open to be stored plain, counted
+    // as this much), so memory stays below 4 * jobs times this: many small
+    // members are ready ahead while a large one is still being compressed.
     static constexpr int MemoryLimit = 4 << 20;
 
     // level: the encoder's; scratchBeside: the pack's path, scratch files go

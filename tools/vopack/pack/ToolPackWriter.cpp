@@ -76,6 +76,8 @@ bool TPackWriter::Create(const std::string& path, bool force) {
     FPath = path;
     FCreated = true;
     FReplace = force;
+    // Another run making the same pack is waited for; its pack is then in the way.
+    if (!FCreating.Held() && InspectPath(path) == TPathKind::pkAbsent) FCreating.Take(path);
     // A pack or a link (to a pack or to nothing) in the way is replaced only
     // with force, and then a link goes itself, never written through.
     if (!force && (InspectPath(path, true) == TPathKind::pkRegular || IsSymbolicLink(path))) {
@@ -87,11 +89,27 @@ bool TPackWriter::Create(const std::string& path, bool force) {
     } else if (!FFile.Create(path, force ? TLinkRule::lrReplace : TLinkRule::lrFollow)) {
         return false;
     }
+    // Only a program that takes no lock can have made the pack by the end.
+    FFile.SetExistsText(FCreatedForChange ? texts::PackMadeMeanwhile : texts::PackExists);
     FStream = std::make_unique<TOutputStream>(FFile, 0);
     FPack = std::make_unique<TVoPack>(nullptr);
     FPack->SetReadOnly(false);
     FPack->SetStreamCopier(CopyPackStreams);  // copy and compact move stored bytes inside the system
     return FPack->NewPackStream(FStream.get()) || Failed(path);
+}
+
+bool TPackWriter::EditOrCreate(const std::string& path, TCrcMode mode, const TLeastGrowth& growth) {
+    if (InspectPath(path, true) == TPathKind::pkAbsent) {
+        FCreating.Take(path);
+        // Still missing: this run makes it. Made meanwhile by the run waited
+        // for: changed like any pack that was there.
+        if (InspectPath(path, true) == TPathKind::pkAbsent) {
+            FCreatedForChange = true;
+            return Create(path, false);
+        }
+        FCreating.Release();
+    }
+    return Edit(path, mode, growth);
 }
 
 bool TPackWriter::Edit(const std::string& path, TCrcMode mode, const TLeastGrowth& growth) {
@@ -153,6 +171,8 @@ bool TPackWriter::CompactChanges() {
 bool TPackWriter::StartNew(TOutputFile& file) {
     auto& stream = &file == &FFile ? FStream : FCompactStream;
     stream = std::make_unique<TOutputStream>(file, 0);
+    FHidden.clear();  // found again in the new pack, should it be asked
+    FHiddenKnown = false;
     FPack = std::make_unique<TVoPack>(nullptr);
     FPack->SetReadOnly(false);
     FPack->SetStreamCopier(CopyPackStreams);  // copy and compact move stored bytes inside the system
@@ -210,7 +230,10 @@ void TPackWriter::Track(std::int64_t size) {
 
 bool TPackWriter::AddFile(const TNewMember& member, bool compress) {
     TInputFile input;
-    if (!input.Open(member.Path)) return false;
+    return input.Open(member.Path) && AddOpened(member, input, compress);
+}
+
+bool TPackWriter::AddOpened(const TNewMember& member, TInputFile& input, bool compress) {
     TInputStream source(input);
     Track(input.Size());
     const bool added =
@@ -224,7 +247,7 @@ bool TPackWriter::AddFile(const TNewMember& member, bool compress) {
 }
 
 bool TPackWriter::AddPrepared(const TNewMember& member, const TPreparedMember& prepared) {
-    if (prepared.Plain) return AddFile(member, false);
+    if (prepared.Plain) return prepared.Source ? AddOpened(member, *prepared.Source, false) : AddFile(member, false);
     TVoFileTable3 info{};
     info.Size = prepared.Size;
     info.StoredSize = prepared.Scratch ? prepared.ScratchSize : static_cast<std::int32_t>(prepared.Stored.size());
@@ -293,7 +316,9 @@ void TPackWriter::ToldLive() {
 bool TPackWriter::Finish() {
     if (!Closed()) return false;
     FSource.reset();
-    return FTarget->Commit(FReplace);
+    const bool committed = FTarget->Commit(FReplace);
+    FCreating.Release();  // the pack has its name: a run waiting for it changes it
+    return committed;
 }
 
 int TPackWriter::MemberCount() { return FPack->GetFileNum(); }
@@ -307,6 +332,25 @@ std::string TPackWriter::NameAt(int index) {
 std::string TPackWriter::TakenBy(const std::string& name) {
     const int index = name.empty() ? -1 : FPack->CheckFileName(name.c_str());
     return index >= 0 ? NameAt(index) : std::string();
+}
+
+std::string TPackWriter::HiddenBy(const std::string& name) {
+    const int index = name.empty() ? -1 : FPack->CheckFileName(name.c_str());
+    if (index < 0) return {};
+    // The hidden entries, found once: a change through the pack never hides
+    // one (every name it gives must be free), and entries keep their places.
+    if (!FHiddenKnown) {
+        for (int i = 0; i < FPack->GetFileNum(); ++i) {
+            const std::string entry = NameAt(i);
+            if (!entry.empty() && FPack->CheckFileName(entry.c_str()) != i) FHidden.push_back(i);
+        }
+        FHiddenKnown = true;
+    }
+    for (const int i : FHidden) {
+        const std::string entry = NameAt(i);
+        if (!entry.empty() && FPack->CheckFileName(entry.c_str()) == index) return entry;
+    }
+    return {};
 }
 
 bool TPackWriter::MemberTime(const std::string& name, std::uint64_t& time) {

@@ -30,6 +30,10 @@ struct TPreparedMember {
     std::uint64_t Time = 0;
     bool Compressed = false;
     bool Plain = false;  // add the file itself, uncompressed
+    // With Plain: the file as it was opened and read, read once more from its
+    // start (a file that shrank meanwhile is refused, as a single thread
+    // refuses it; one renamed over meanwhile is not the one stored).
+    std::unique_ptr<TInputFile> Source;
     std::vector<unsigned char> Stored;
     std::unique_ptr<TOutputFile> Scratch;  // when set, the stored bytes
     int ScratchSize = 0;
@@ -65,6 +69,11 @@ public:
     // refused when the user may not write it or when growth cannot fit.
     // False, reported.
     bool Edit(const std::string& path, TCrcMode mode, const TLeastGrowth& growth = {});
+    // The pack at path as Edit opens it or, when there is none, a new one as
+    // Create makes it (without force). Two runs that find it missing at once
+    // make it one after the other: the second waits for the first, then
+    // changes the pack the first made. False, reported.
+    bool EditOrCreate(const std::string& path, TCrcMode mode, const TLeastGrowth& growth = {});
     // The pack at path rebuilt of its live members only, in catalogue order,
     // their stored bytes copied as they are: locked as Edit locks it, read
     // through the pack component (mode as for Edit; each: every member's CRC
@@ -81,6 +90,8 @@ public:
     // added again, told as "replacing" when it is.
     bool AddFile(const TNewMember& member, bool compress);
     bool AddPrepared(const TNewMember& member, const TPreparedMember& prepared);
+    // As AddFile, from input as opened (its size and time), read from its start.
+    bool AddOpened(const TNewMember& member, TInputFile& input, bool compress);
     bool Delete(const std::string& name, bool forReplacement = false);
     bool CopyFrom(TVoPack& source, const std::string& sourceName, const std::string& name);
     bool Rename(const std::string& oldName, const std::string& newName);
@@ -100,6 +111,11 @@ public:
     int MemberCount();
     std::string NameAt(int index);
     std::string TakenBy(const std::string& name);
+    // The name of a later entry that the member taking name hides (its name
+    // is the same, a to z case-blind: the pack's lookups never reach it);
+    // empty when there is none. Renaming or replacing that member would make
+    // the hidden one the member of that name.
+    std::string HiddenBy(const std::string& name);
     bool LastEntry(TVoFileTable3& entry);
     // The last-write time of the member that takes name (100 ns units since
     // 1601); false when none does.
@@ -139,6 +155,12 @@ private:
     // force, so that a pack another run made meanwhile is kept.
     bool FReplace = true;
     bool FCreated = false;  // by Create: no old pack
+    bool FCreatedForChange = false;  // by EditOrCreate
+    std::vector<int> FHidden;  // for HiddenBy: the entries a lookup of their name never reaches
+    bool FHiddenKnown = false;
+    // Held from the moment the pack is found missing until the new one has
+    // its name.
+    TCreationLock FCreating;
 };
 
 }  // namespace vopacktool
