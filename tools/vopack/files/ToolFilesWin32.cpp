@@ -336,12 +336,18 @@ void TInputFile::Close() {
     FLock = -1;
 }
 
-bool TInputFile::OpenToChange(const std::string& path, bool whole) {
+bool TInputFile::OpenToChange(const std::string& path, bool whole, bool wait) {
     Close();
+    FBusy = false;
     const std::wstring wide = SystemPath(path);
     const HANDLE lock = wide.empty() ? nullptr : ChangeLock(wide);
     if (lock) {
         DWORD waited = WaitForSingleObject(lock, 0);
+        if (waited == WAIT_TIMEOUT && !wait) {
+            CloseHandle(lock);
+            FBusy = true;
+            return false;
+        }
         if (waited == WAIT_TIMEOUT) {
             ReportError(texts::WaitingForChange, path);
             waited = WaitForSingleObject(lock, INFINITE);
