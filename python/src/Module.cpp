@@ -4,6 +4,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <optional>
 #include <string_view>
 
 #include "Codec.h"
@@ -105,9 +106,13 @@ PYBIND11_MODULE(_vopack, m) {
     });
 
     py::class_<TPackObject>(m, "_Pack")
-        .def(py::init([](const py::bytes& path, const std::string& mode, const std::string& check) {
-            return std::make_unique<TPackObject>(std::string(View(path)), OpenModeOf(mode), CrcModeOf(check));
-        }))
+        .def(py::init([](const py::bytes& path, const std::string& mode, const std::string& check,
+                         std::optional<double> timeout) {
+                 if (timeout && !(*timeout >= 0)) throw py::value_error("timeout must be None or 0 or more seconds");
+                 return std::make_unique<TPackObject>(std::string(View(path)), OpenModeOf(mode), CrcModeOf(check),
+                                                      timeout ? *timeout : -1.0);
+             }),
+             py::arg("path"), py::arg("mode"), py::arg("check"), py::arg("timeout"))
         .def_static("from_bytes",
                     [](const py::bytes& data, const std::string& check) {
                         return std::make_unique<TPackObject>(std::string(View(data)), CrcModeOf(check));
