@@ -110,12 +110,17 @@ TPackObject::TPackObject(const std::string& path, TOpenMode mode, TCrcMode check
 
 void TPackObject::OpenToRead() {
     const pybind11::gil_scoped_release release;
-    FFd = open(FPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO without a writer must not hold us in open(); it is
+    // refused below like every other kind of file but a regular one.
+    FFd = open(FPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (FFd < 0) Fail(TVoPackResult::prCannotOpen, FPath, "cannot open", errno);
     struct stat info {};
     if (fstat(FFd, &info) != 0) Fail(TVoPackResult::prCannotOpen, FPath, "cannot open", errno);
     if (S_ISDIR(info.st_mode)) Fail(TVoPackResult::prCannotOpen, FPath, "cannot open", EISDIR);
     if (!S_ISREG(info.st_mode)) Fail(TVoPackResult::prCannotOpen, FPath, "not a regular file");
+    const int flags = fcntl(FFd, F_GETFL);
+    if (flags < 0 || fcntl(FFd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        Fail(TVoPackResult::prCannotOpen, FPath, "cannot open", errno);
 }
 
 void TPackObject::OpenToChange(TOpenMode mode, double timeout) {
@@ -312,11 +317,16 @@ void TPackObject::AddFile(const std::string& name, const std::string& path, bool
     NeedWritable();
     FFaultsKnown = false;
     CheckNewName(name, -1);
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting on a FIFO, as a pack is opened.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) Fail(TVoPackResult::prSourceOpen, path, "cannot open", errno);
     struct stat info {};
     int statErrno = 0;
-    if (fstat(fd, &info) != 0) statErrno = errno;
+    if (fstat(fd, &info) != 0) {
+        statErrno = errno;
+    } else if (const int flags = fcntl(fd, F_GETFL); flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        statErrno = errno;
+    }
     if (statErrno != 0 || !S_ISREG(info.st_mode) || info.st_size > INT_MAX) {
         close(fd);
         if (statErrno != 0) Fail(TVoPackResult::prSourceOpen, path, "cannot open", statErrno);
