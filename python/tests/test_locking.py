@@ -8,6 +8,7 @@ import json
 import os
 import pathlib
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -128,6 +129,28 @@ def test_a_waiting_change_starts_from_the_pack_the_other_run_left(tmp_path, quie
         os.close(holder)
     assert join() is None
     assert _names(path) == ["NEW.TXT", "WAITED.TXT"]
+
+
+def test_a_wait_without_end_still_sees_signals(tmp_path):
+    # Ctrl+C (here an alarm whose handler raises) ends a wait for a lock that never comes.
+    path = tmp_path / "p.pak"
+    _make(path, "OLD.TXT")
+    holder = vopack.Pack(path, "a")
+
+    def alarm(signum, frame):
+        raise TimeoutError("the wait went on")
+
+    previous = signal.signal(signal.SIGALRM, alarm)
+    try:
+        signal.setitimer(signal.ITIMER_REAL, 0.2)
+        with pytest.raises(TimeoutError):
+            vopack.Pack(path, "a", timeout=None)
+    finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.signal(signal.SIGALRM, previous)
+    holder.close()
+    with vopack.Pack(path, "a", timeout=0):
+        pass
 
 
 def test_the_archiver_waits_for_a_change_under_way(archiver, tmp_path):
