@@ -50,7 +50,7 @@ step "python module: built (KAVRENTA_PYTHON), its tests, and installed with pip 
 # found first on PATH.
 cmake -S . -B build/python -G Ninja -DCMAKE_BUILD_TYPE=Release -DKAVRENTA_PYTHON=ON -DKAVRENTA_TESTS=OFF \
   -DKAVRENTA_BENCH=ON -DPython_EXECUTABLE=/usr/bin/python3 >/dev/null
-cmake --build build/python --target vopack_python
+cmake --build build/python --target vopack_python vopack_cli  # the archiver: the tests change packs beside it
 PYTHONPATH=build/python/python /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests
 rm -rf build/python/venv
 /usr/bin/python3 -m venv --system-site-packages build/python/venv

@@ -4,6 +4,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <optional>
 #include <string_view>
 
 #include "Codec.h"
@@ -22,6 +23,14 @@ std::string_view View(const py::bytes& bytes) {
     Py_ssize_t size = 0;
     PyBytes_AsStringAndSize(bytes.ptr(), &data, &size);
     return {data, static_cast<std::size_t>(size)};
+}
+
+// A path as open(2) takes it. A zero byte would end it early (and name
+// another file), so it is refused as Python's own open() refuses it.
+std::string PathOf(const py::bytes& path) {
+    const std::string_view bytes = View(path);
+    if (bytes.find('\0') != std::string_view::npos) throw py::value_error("embedded null byte");
+    return std::string(bytes);
 }
 
 TCrcMode CrcModeOf(const std::string& check) {
@@ -105,9 +114,13 @@ PYBIND11_MODULE(_vopack, m) {
     });
 
     py::class_<TPackObject>(m, "_Pack")
-        .def(py::init([](const py::bytes& path, const std::string& mode, const std::string& check) {
-            return std::make_unique<TPackObject>(std::string(View(path)), OpenModeOf(mode), CrcModeOf(check));
-        }))
+        .def(py::init([](const py::bytes& path, const std::string& mode, const std::string& check,
+                         std::optional<double> timeout) {
+                 if (timeout && !(*timeout >= 0)) throw py::value_error("timeout must be None or 0 or more seconds");
+                 return std::make_unique<TPackObject>(PathOf(path), OpenModeOf(mode), CrcModeOf(check),
+                                                      timeout ? *timeout : -1.0);
+             }),
+             py::arg("path"), py::arg("mode"), py::arg("check"), py::arg("timeout"))
         .def_static("from_bytes",
                     [](const py::bytes& data, const std::string& check) {
                         return std::make_unique<TPackObject>(std::string(View(data)), CrcModeOf(check));
@@ -133,10 +146,8 @@ PYBIND11_MODULE(_vopack, m) {
                                                 p.Result, p.Message));
                  return list;
              })
-        .def("add_file",
-             [](TPackObject& pack, const py::bytes& name, const py::bytes& path, bool compress) {
-                 pack.AddFile(std::string(View(name)), std::string(View(path)), compress);
-             })
+        .def("add_file", [](TPackObject& pack, const py::bytes& name, const py::bytes& path,
+                            bool compress) { pack.AddFile(std::string(View(name)), PathOf(path), compress); })
         .def("add_bytes", [](TPackObject& pack, const py::bytes& name, const py::bytes& data, std::uint64_t time,
                              bool compress) { pack.AddBytes(std::string(View(name)), View(data), time, compress); })
         .def("delete", [](TPackObject& pack, const py::bytes& name) { pack.Delete(std::string(View(name))); })
@@ -147,7 +158,7 @@ PYBIND11_MODULE(_vopack, m) {
         .def("close", &TPackObject::Close, py::arg("commit"))
         .def("extract",
              [](TPackObject& pack, const py::bytes& folder, const std::vector<int>& indices, bool overwrite) {
-                 const std::vector<std::string> written = pack.Extract(std::string(View(folder)), indices, overwrite);
+                 const std::vector<std::string> written = pack.Extract(PathOf(folder), indices, overwrite);
                  py::list list;
                  for (const std::string& path : written) list.append(py::bytes(path));
                  return list;

@@ -1,7 +1,8 @@
 // What the module raises: vopack.Error in Python, carrying the name of the
 // result that ended the operation ("prCrcMismatch": the names of
-// TVoPackResult, and two of the module's own: prExists, a file in the way,
-// and prSharedBytes, a member whose stored bytes another one claims too)
+// TVoPackResult, and three of the module's own: prExists, a file in the way,
+// prSharedBytes, a member whose stored bytes another one claims too, and
+// prBusy, a pack another change holds)
 // and the system's error number where there is one.
 #pragma once
 

@@ -8,6 +8,8 @@
 #include <climits>
 #include <unordered_map>
 
+#include <pybind11/pybind11.h>
+
 #include "LibraryCall.h"
 #include "ModuleError.h"
 #include "ToolNames.h"
@@ -71,43 +73,72 @@ bool UnfitToRead(TLayoutFault fault) { return fault == TLayoutFault::lfPlainSize
 
 }  // namespace
 
-TPackObject::TPackObject(const std::string& path, TOpenMode mode, TCrcMode check) : FPath(path), FCheck(check) {
-    TLibraryCall call;
+TPackObject::TPackObject(const std::string& path, TOpenMode mode, TCrcMode check, double timeout)
+    : FPath(path), FCheck(check) {
     try {
+        // The files first, outside the module's lock: a wait for another
+        // change holds up no other thread's calls.
+        if (mode == TOpenMode::omRead)
+            OpenToRead();
+        else
+            OpenToChange(mode, timeout);
+        TLibraryCall call;
         FPack = std::make_unique<TVoPack>(nullptr);
         FPack->SetCrcMode(check);
+        FFileStream = std::make_unique<TFdStream>(FFd);
         bool loaded = false;
         if (mode == TOpenMode::omRead) {
-            FFd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            if (FFd < 0) Fail(TVoPackResult::prCannotOpen, path, "cannot open", errno);
-            struct stat info {};
-            if (fstat(FFd, &info) != 0) Fail(TVoPackResult::prCannotOpen, path, "cannot open", errno);
-            if (S_ISDIR(info.st_mode)) Fail(TVoPackResult::prCannotOpen, path, "cannot open", EISDIR);
-            if (!S_ISREG(info.st_mode)) Fail(TVoPackResult::prCannotOpen, path, "not a regular file");
-            FFileStream = std::make_unique<TFdStream>(FFd);
             loaded = FPack->LoadPackStream(FFileStream.get());
         } else {
-            FReplacement = std::make_unique<TReplacementFile>();
-            FReplacement->Create(path);
-            if (mode == TOpenMode::omExclusive && FReplacement->TargetExists()) Fail("prExists", path, "exists");
-            FExclusive = mode == TOpenMode::omExclusive;
-            FFd = FReplacement->Fd();
-            FFileStream = std::make_unique<TFdStream>(FFd);
             FPack->SetReadOnly(false);
-            if (mode == TOpenMode::omAppend && FReplacement->TargetExists()) {
-                FReplacement->CopyTarget();
+            if (mode == TOpenMode::omAppend && FLock.Held())
                 loaded = FPack->EditPackStream(FFileStream.get());
-            } else {
+            else
                 loaded = FPack->NewPackStream(FFileStream.get());
-            }
         }
         if (!loaded) FailLast(path, call.BoxText());
     } catch (...) {
         FPack.reset();
+        FFileStream.reset();
         if (!FReplacement && FFd >= 0) close(FFd);
+        FFd = -1;
         FReplacement.reset();
+        FLock.Release();
         throw;
     }
+}
+
+void TPackObject::OpenToRead() {
+    const pybind11::gil_scoped_release release;
+    // O_NONBLOCK: a FIFO without a writer must not hold us in open(); it is
+    // refused below like every other kind of file but a regular one.
+    FFd = open(FPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (FFd < 0) Fail(TVoPackResult::prCannotOpen, FPath, "cannot open", errno);
+    struct stat info {};
+    if (fstat(FFd, &info) != 0) Fail(TVoPackResult::prCannotOpen, FPath, "cannot open", errno);
+    if (S_ISDIR(info.st_mode)) Fail(TVoPackResult::prCannotOpen, FPath, "cannot open", EISDIR);
+    if (!S_ISREG(info.st_mode)) Fail(TVoPackResult::prCannotOpen, FPath, "not a regular file");
+    const int flags = fcntl(FFd, F_GETFL);
+    if (flags < 0 || fcntl(FFd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        Fail(TVoPackResult::prCannotOpen, FPath, "cannot open", errno);
+}
+
+void TPackObject::OpenToChange(TOpenMode mode, double timeout) {
+    // An existing pack (or one a link names) is locked as the archiver
+    // locks it, before the temporary file is made beside it; what is in the
+    // way and is not a regular file is refused by the temporary file's Create.
+    struct stat info {};
+    if (mode != TOpenMode::omExclusive && stat(FPath.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        FLock.Take(FPath, mode == TOpenMode::omAppend, timeout);
+    const pybind11::gil_scoped_release release;
+    FReplacement = std::make_unique<TReplacementFile>();
+    FReplacement->Create(FPath);
+    if (mode == TOpenMode::omExclusive && FReplacement->TargetExists()) Fail("prExists", FPath, "exists");
+    // A new pack replaces only the file it was opened over: one that
+    // appeared meanwhile (another change made it) is kept, and Close fails.
+    FReplace = mode == TOpenMode::omWrite || FLock.Held();
+    FFd = FReplacement->Fd();
+    if (mode == TOpenMode::omAppend && FLock.Held()) FReplacement->CopyFrom(FLock.File());
 }
 
 TPackObject::TPackObject(std::string bytes, TCrcMode check) : FBytes(std::move(bytes)), FCheck(check) {
@@ -286,14 +317,19 @@ void TPackObject::AddFile(const std::string& name, const std::string& path, bool
     NeedWritable();
     FFaultsKnown = false;
     CheckNewName(name, -1);
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting on a FIFO, as a pack is opened.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) Fail(TVoPackResult::prSourceOpen, path, "cannot open", errno);
     struct stat info {};
-    const int statResult = fstat(fd, &info);
-    const int statErrno = errno;
-    if (statResult != 0 || !S_ISREG(info.st_mode) || info.st_size > INT_MAX) {
+    int statErrno = 0;
+    if (fstat(fd, &info) != 0) {
+        statErrno = errno;
+    } else if (const int flags = fcntl(fd, F_GETFL); flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        statErrno = errno;
+    }
+    if (statErrno != 0 || !S_ISREG(info.st_mode) || info.st_size > INT_MAX) {
         close(fd);
-        if (statResult != 0) Fail(TVoPackResult::prSourceOpen, path, "cannot open", statErrno);
+        if (statErrno != 0) Fail(TVoPackResult::prSourceOpen, path, "cannot open", statErrno);
         if (S_ISDIR(info.st_mode)) Fail(TVoPackResult::prSourceOpen, path, "cannot open", EISDIR);
         if (!S_ISREG(info.st_mode)) Fail(TVoPackResult::prSourceOpen, path, "not a regular file");
         Fail(TVoPackResult::prTooLarge, path, "2 GiB or larger");
@@ -356,6 +392,7 @@ void TPackObject::Close(bool commit) {
             close(FFd);
         FReplacement.reset();
         FFd = -1;
+        FLock.Release();
         return;
     }
     // A failed addition may have left bytes past where the catalogue ends.
@@ -368,9 +405,16 @@ void TPackObject::Close(bool commit) {
     FFileStream.reset();
     FFd = -1;
     std::unique_ptr<TReplacementFile> replacement = std::move(FReplacement);
-    if (!written) Fail(result, FPath, ResultText(result), errnum);
-    if (ftruncate(replacement->Fd(), length) != 0) Fail(TVoPackResult::prShortWrite, FPath, "cannot write", errno);
-    replacement->Commit(!FExclusive, true);
+    // The lock is let go only once the new pack has replaced the old one (or failed to).
+    try {
+        if (!written) Fail(result, FPath, ResultText(result), errnum);
+        if (ftruncate(replacement->Fd(), length) != 0) Fail(TVoPackResult::prShortWrite, FPath, "cannot write", errno);
+        replacement->Commit(FReplace, true);
+    } catch (...) {
+        FLock.Release();
+        throw;
+    }
+    FLock.Release();
 }
 
 std::vector<std::string> TPackObject::Extract(const std::string& folder, const std::vector<int>& indices,

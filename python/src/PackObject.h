@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ChangeLock.h"
 #include "FdStream.h"
 #include "ReplacementFile.h"
 #include "classlib/Streams.h"
@@ -46,7 +47,12 @@ public:
     // changed; a missing one is made), x (a new pack; the file must not
     // exist). check: the pack CRC is checked on opening (cmPackAll), each
     // member's as it is read (cmEachFile), or none.
-    TPackObject(const std::string& path, TOpenMode mode, TCrcMode check);
+    // A change locks the pack as the archiver does (ChangeLock.h) from
+    // opening until Close, waiting up to timeout seconds for another change
+    // (negative: as long as it takes), and is refused for a pack the user may
+    // not write. A new pack (x, or a on a missing file) never replaces a file
+    // that appeared meanwhile: Close fails prExists.
+    TPackObject(const std::string& path, TOpenMode mode, TCrcMode check, double timeout);
     // A read-only pack of the given bytes, read from memory.
     TPackObject(std::string bytes, TCrcMode check);
     // Changes not committed by Close are discarded.
@@ -88,6 +94,8 @@ public:
     std::vector<std::string> Extract(const std::string& folder, const std::vector<int>& indices, bool overwrite);
 
 private:
+    void OpenToRead();
+    void OpenToChange(TOpenMode mode, double timeout);
     void NeedOpen() const;
     void NeedWritable() const;
     void CheckNewName(const std::string& name, int except);
@@ -103,7 +111,8 @@ private:
     std::unique_ptr<TStream> FMemoryStream;  // a pack given as bytes (FBytes)
     std::unique_ptr<TVoPack> FPack;
     TCrcMode FCheck;
-    bool FExclusive = false;
+    TChangeLock FLock;  // a change's, from opening until the rename over the pack is done
+    bool FReplace = true;  // Close may replace a file in the way
     std::vector<vopack::internal::TLayoutFault> FFaults;
     bool FFaultsKnown = false;
 };

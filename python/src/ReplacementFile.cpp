@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -54,34 +55,20 @@ void TReplacementFile::Create(const std::string& target) {
     FTemp = pattern;
 }
 
-void TReplacementFile::CopyTarget() {
-    if (!FTargetExists) return;
-    const int from = open(FTarget.c_str(), O_RDONLY | O_CLOEXEC);
-    if (from < 0) Fail(TVoPackResult::prCannotOpen, FTarget, "cannot open", errno);
-    std::vector<char> block(1 << 16);
-    int failure = 0;
-    bool reading = true;
-    for (;;) {
-        const ssize_t got = read(from, block.data(), block.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) failure = errno;
-        if (got <= 0) break;
-        for (ssize_t done = 0; done < got && failure == 0;) {
-            const ssize_t put = write(FFd, block.data() + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) {
-                failure = put < 0 ? errno : ENOSPC;
-                reading = false;
-            } else {
-                done += put;
-            }
+void TReplacementFile::CopyFrom(vopacktool::TInputFile& source) {
+    std::vector<unsigned char> block(1 << 16);
+    for (int done = 0; done < source.Size();) {
+        const int count = std::min(static_cast<int>(block.size()), source.Size() - done);
+        const vopacktool::TQuietReports quiet;
+        errno = 0;
+        if (!source.ReadAt(done, block.data(), count)) Fail(TVoPackResult::prShortRead, FTarget, "cannot read", errno);
+        for (int put = 0; put < count;) {
+            const ssize_t wrote = write(FFd, block.data() + put, static_cast<std::size_t>(count - put));
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) Fail(TVoPackResult::prShortWrite, FTemp, "cannot write", wrote < 0 ? errno : ENOSPC);
+            put += static_cast<int>(wrote);
         }
-        if (failure != 0) break;
-    }
-    close(from);
-    if (failure != 0) {
-        if (reading) Fail(TVoPackResult::prShortRead, FTarget, "cannot read", failure);
-        Fail(TVoPackResult::prShortWrite, FTemp, "cannot write", failure);
+        done += count;
     }
 }
 

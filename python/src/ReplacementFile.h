@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "ToolFiles.h"
+
 namespace vopackpy {
 
 class TReplacementFile {
@@ -21,9 +23,9 @@ public:
     // link is replaced where the link points (the link stays); anything but
     // a regular file or nothing there is refused. Raises TModuleError.
     void Create(const std::string& target);
-    // The bytes of the target as it is now, copied into the temporary file
-    // (a pack that is being changed). Raises TModuleError.
-    void CopyTarget();
+    // The bytes of source (the target, opened and locked to be changed)
+    // copied into the temporary file. Raises TModuleError.
+    void CopyFrom(vopacktool::TInputFile& source);
     int Fd() const { return FFd; }
     bool TargetExists() const { return FTargetExists; }
     // Gives the file the target's permission bits (a new one's: 0666 less

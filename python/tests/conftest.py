@@ -55,3 +55,21 @@ def quiet(capfd):
 
 def temporaries(folder: pathlib.Path):
     return sorted(p.name for p in folder.iterdir() if p.name.startswith((".vp", "VoTmp")))
+
+
+def _archiver():
+    """The vopack archiver: VOPACK_EXE, or the one built in the module's own build tree."""
+    if os.environ.get("VOPACK_EXE"):
+        return os.environ["VOPACK_EXE"]
+    from vopack import _vopack
+
+    built = pathlib.Path(_vopack.__file__).resolve().parents[2] / "tools" / "vopack" / "vopack"
+    return str(built) if built.is_file() else None
+
+
+@pytest.fixture
+def archiver():
+    path = _archiver()
+    if path is None:
+        pytest.skip("no archiver: build the target vopack_cli beside the module, or set VOPACK_EXE")
+    return path

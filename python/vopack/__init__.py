@@ -133,10 +133,18 @@ class Pack:
 
     check: "pack" checks the pack CRC on opening, "each" each member's CRC as
     it is read, "none" neither.
+
+    A pack opened to be changed ("a", or "w" over an existing pack) holds the
+    vopack archiver's lock on it until close(): another change of the same
+    pack (the archiver's, or another Pack's in any process or thread) waits
+    for it and then starts from the pack it left, so neither change is lost.
+    timeout: seconds to wait for a change under way to end (None: as long as
+    it takes); then Error prBusy. A pack the user may not write is refused
+    (prCannotOpen, errno EACCES), as the archiver refuses it.
     """
 
     def __init__(self, source: Union[PathType, bytes, bytearray, memoryview, BinaryIO], mode: str = "r",
-                 check: str = "pack"):
+                 check: str = "pack", timeout: Optional[float] = 5.0):
         if isinstance(source, (bytes, bytearray, memoryview)) or hasattr(source, "read"):
             if mode != "r":
                 raise ValueError("a pack given as bytes or as a file object is read-only")
@@ -145,7 +153,7 @@ class Pack:
             self.path = None
         else:
             self.path = os.fsdecode(os.fspath(source))
-            self._pack = _vopack._Pack(os.fsencode(self.path), mode, check)
+            self._pack = _vopack._Pack(os.fsencode(self.path), mode, check, timeout)
         self.mode = mode
 
     @classmethod
@@ -284,6 +292,7 @@ def _not_found(name: Name) -> Error:
     return error
 
 
-def open(source: Union[PathType, bytes, bytearray, memoryview], mode: str = "r", check: str = "pack") -> Pack:  # noqa: A001
-    """Pack(source, mode, check)."""
-    return Pack(source, mode, check)
+def open(source: Union[PathType, bytes, bytearray, memoryview], mode: str = "r", check: str = "pack",  # noqa: A001
+         timeout: Optional[float] = 5.0) -> Pack:
+    """Pack(source, mode, check, timeout)."""
+    return Pack(source, mode, check, timeout)

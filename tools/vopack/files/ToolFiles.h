@@ -122,8 +122,11 @@ public:
     // finds it taken says so once and waits). When the run waited for has
     // replaced the file meanwhile, the new one is opened instead, so each
     // change starts from the one before. whole: its bytes will be read, so
-    // it must be below 2 GiB (create --force only replaces it).
-    bool OpenToChange(const std::string& path, bool whole);
+    // it must be below 2 GiB (create --force only replaces it). With wait
+    // false a lock another change holds is not waited for: false, reported
+    // nothing, the file closed, and Busy() true until the next open.
+    bool OpenToChange(const std::string& path, bool whole, bool wait = true);
+    bool Busy() const { return FBusy; }
     // Reads exactly count bytes; false, reported, when they are not there.
     bool Read(unsigned char* buffer, int count);
     // Reads exactly count bytes from offset, whatever Read has consumed;
@@ -154,6 +157,7 @@ private:
     std::uint64_t FTime = 0;
     std::uint64_t FDevice = 0;
     std::uint64_t FFileId = 0;
+    bool FBusy = false;
 };
 
 // Held while a run makes a pack that does not exist yet: a second run about

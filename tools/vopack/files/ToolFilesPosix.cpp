@@ -439,7 +439,8 @@ bool TInputFile::OpenFile(const std::string& path, bool whole) {
     return true;
 }
 
-bool TInputFile::OpenToChange(const std::string& path, bool whole) {
+bool TInputFile::OpenToChange(const std::string& path, bool whole, bool wait) {
+    FBusy = false;
     for (bool told = false;;) {
         if (!OpenFile(path, whole)) return false;
         // The rename that replaces the pack asks only the folder's permission;
@@ -451,6 +452,11 @@ bool TInputFile::OpenToChange(const std::string& path, bool whole) {
         }
         const int fd = Fd(FHandle);
         int locked = FlockRetrying(fd, LOCK_EX | LOCK_NB);
+        if (locked != 0 && errno == EWOULDBLOCK && !wait) {
+            Close();
+            FBusy = true;
+            return false;
+        }
         if (locked != 0 && errno == EWOULDBLOCK) {
             if (!told) ReportError(texts::WaitingForChange, path);
             told = true;

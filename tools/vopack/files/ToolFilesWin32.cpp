@@ -418,12 +418,19 @@ void TInputFile::Close() {
     FLock = -1;
 }
 
-bool TInputFile::OpenToChange(const std::string& path, bool whole) {
+bool TInputFile::OpenToChange(const std::string& path, bool whole, bool wait) {
     Close();
+    FBusy = false;
     const std::wstring wide = SystemPath(path);
     const HANDLE lock = wide.empty() ? nullptr : ChangeLock(wide);
     if (lock) {
-        if (TakeLock(lock, path))
+        const DWORD free = WaitForSingleObject(lock, 0);
+        if (free == WAIT_TIMEOUT && !wait) {
+            CloseHandle(lock);
+            FBusy = true;
+            return false;
+        }
+        if (free == WAIT_TIMEOUT ? TakeLock(lock, path) : free == WAIT_OBJECT_0 || free == WAIT_ABANDONED)
             FLock = Stored(lock);
         else
             CloseHandle(lock);  // no lock to be had: on unlocked, as other archivers always go
