@@ -15,9 +15,9 @@
 // of a few repeating bytes) the latest positions of every three bytes are
 // all near and their matches short, while the longest lie far back: the
 // stream came out up to 44 times the exact level's. So the first 2 KiB of
-// every block are parsed both ways, fast and greedily with the exact level's
-// search, and when the fast tokens there take more than 1.5 times the bits,
-// the whole block is parsed greedily instead.
+// every block of 2 KiB or more are parsed both ways, fast and greedily with
+// the exact level's search, and when the fast tokens there take more than
+// 1.5 times the bits, the whole block is parsed greedily instead.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -106,7 +106,11 @@ public:
     }
 
     void Parse(const parallel::TInputView& in, int start, int end, parallel::TTokenRun& tokens) override {
-        const int sampleEnd = start + std::min(SampleSize, end - start);
+        if (end - start < SampleSize) {
+            ParseFast(in, start, end, tokens);
+            return;
+        }
+        const int sampleEnd = start + SampleSize;
         ParseFast(in, start, sampleEnd, FSample);
         const std::int64_t fastBits = StreamBits(FSample.ByteCount, FSample.Count);
         FGreedy->Parse(in, start, sampleEnd, FSample);

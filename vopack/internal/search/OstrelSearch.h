@@ -127,8 +127,7 @@ auto FindMatchAndEnter(TSearchTables& tables, const unsigned char* data, int pos
 // wherever the list is short); positions are entered the same way. For the
 // parses that search at every position, whose lists on a few repeating bytes
 // span the whole window.
-inline TMatch FindMatchAndEnterBounded(TSearchTables& tables, const unsigned char* data, int pos, int size,
-                                       int rounds);
+inline TMatch FindMatchAndEnterBounded(TSearchTables& tables, const unsigned char* data, int pos, int size, int rounds);
 
 namespace detail {
 
