@@ -4,6 +4,7 @@
 // the tests and the benchmarks.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <random>
 #include <string>
@@ -43,7 +44,7 @@ inline TAdversarialBytes FibonacciWord(std::size_t n) {
 // times in a row, yet every part of it recurs nearby.
 inline TAdversarialBytes ThueMorse(std::size_t n) {
     TAdversarialBytes b(n);
-    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<unsigned char>((__builtin_popcountll(i) & 1) != 0 ? 'b' : 'a');
+    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<unsigned char>((std::popcount(i) & 1) != 0 ? 'b' : 'a');
     return b;
 }
 
@@ -64,12 +65,9 @@ struct TAdversarialInput {
 // The set the benchmarks time and the tests round-trip, each n bytes.
 inline std::vector<TAdversarialInput> AdversarialInputs(std::size_t n) {
     return {
-        {"runs", ShortRuns(n, 4, 1)},
-        {"runs-256", ShortRuns(n, 256, 2)},
-        {"fibonacci", FibonacciWord(n)},
-        {"thue-morse", ThueMorse(n)},
-        {"letters-2", RandomLetters(n, 2, 3)},
-        {"letters-4", RandomLetters(n, 4, 4)},
+        {"runs", ShortRuns(n, 2, 1)},          {"runs-256", ShortRuns(n, 256, 2)},
+        {"fibonacci", FibonacciWord(n)},       {"thue-morse", ThueMorse(n)},
+        {"letters-2", RandomLetters(n, 2, 3)}, {"letters-4", RandomLetters(n, 4, 4)},
         {"random", RandomLetters(n, 256, 5)},
     };
 }
