@@ -44,7 +44,7 @@ struct TBestEffort {
 // of the unbounded optimum's stream at up to 1.5 times its speed, and far
 // quicker on long repeats, where the unbounded parse tries thousands of
 // lengths at every position, and on a few repeating bytes (the adversarial
-// inputs of EncodeBench: within 7 per cent of the optimum there, at 4 to 9
+// inputs of EncodeBench: within 6 per cent of the optimum there, at 3 to 10
 // times the exact level's time, where a whole-window search everywhere takes
 // up to 38 times).
 inline constexpr TBestEffort BestEffort{32, 128, 16};
