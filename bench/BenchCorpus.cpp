@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/AdversarialInputs.h"
 #include "vopack/OstrelDecode.h"
 #include "vopack/OstrelEncode.h"
 #include "vopack/OstrelParallel.h"
@@ -79,6 +80,16 @@ std::vector<TCorpus> Load() {
 
 const std::vector<TCorpus>& Corpora() {
     static const std::vector<TCorpus> corpora = Load();
+    return corpora;
+}
+
+const std::vector<TCorpus>& AdversarialCorpora() {
+    static const std::vector<TCorpus> corpora = [] {
+        std::vector<TCorpus> all;
+        for (testsupport::TAdversarialInput& a : testsupport::AdversarialInputs(std::size_t{1} << 20))
+            all.push_back({std::move(a.Name), std::move(a.Data)});
+        return all;
+    }();
     return corpora;
 }
 

@@ -20,6 +20,10 @@ struct TCorpus {
 // largest of a few well-known programs in /usr/bin. A corpus whose files are
 // missing is left out (and said so on stderr).
 const std::vector<TCorpus>& Corpora();
+// Generated inputs that are hard on the encoder levels' match finders (runs
+// of 5 to 15 equal bytes, a Fibonacci word, random letters of small
+// alphabets: see tests/support/AdversarialInputs.h), 1 MiB each.
+const std::vector<TCorpus>& AdversarialCorpora();
 
 // Encodes or decodes a whole buffer through the chunk protocol of the stream
 // classes, as the buffer codec and the pack do.

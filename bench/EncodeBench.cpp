@@ -121,6 +121,16 @@ int main(int argc, char** argv) {
                 s, slice, [](const Bytes& in) { return bench::OstrelEncode(in, true); }, true);
         })->Unit(benchmark::kMillisecond);
     }
+    // The levels on inputs that are hard on their match finders, beside the
+    // exact level (the best level's effort is bounded against it there).
+    for (const bench::TCorpus& c : bench::AdversarialCorpora()) {
+        for (const TEntry& e : entries) {
+            if (std::string(e.Name).rfind("ostrel", 0) != 0 && std::string(e.Name) != "zstd-1") continue;
+            benchmark::RegisterBenchmark(("Encode/" + std::string(e.Name) + "/" + c.Name).c_str(),
+                                         [&c, e](benchmark::State& s) { Run(s, c.Data, e.Compress, e.Ostrel); })
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
     // Small inputs: one thread against the rounds on two, in wall time.
     static std::vector<Bytes> prefixes;
     prefixes.reserve(8);

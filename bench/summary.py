@@ -79,6 +79,24 @@ def main():
             longer = (out / exact_out - 1) * 100 if out and exact_out else float("nan")
             aim = aims["fast"][1] if level == "fast" else best_aim[corpus]
             print(f"{level + ' level stream vs exact, ' + corpus + ':':53s}{longer:+7.1f}%  ({aim})")
+    # The levels on the inputs that are hard on their match finders: the
+    # best level's time against the exact level's, the fast level's stream
+    # against the exact one.
+    hard = sorted({k.split("/")[2] for k in rate if k.startswith("Encode/ostrel/")} - {"text", "cpp", "exe"})
+    worst_best, worst_fast = 0.0, 0.0
+    for corpus in hard:
+        exact = f"Encode/ostrel/{corpus}"
+        best = ratio(exact, f"Encode/ostrel-best/{corpus}")
+        out = extra.get(f"Encode/ostrel-fast/{corpus}", {}).get("out")
+        exact_out = extra.get(exact, {}).get("out")
+        fast = out / exact_out if out and exact_out else float("nan")
+        worst_best, worst_fast = max(worst_best, best), max(worst_fast, fast)
+        print(f"{'hard input ' + corpus + ': best level time vs exact:':53s}{best:7.2f}x  "
+              f"({rate.get(f'Encode/ostrel-best/{corpus}', float('nan')):.1f} MB/s; "
+              f"fast stream {fast:.2f}x the exact one)")
+    if hard:
+        line("hard inputs, worst best level time vs exact", worst_best, "target <= 10x")
+        line("hard inputs, worst fast stream vs exact", worst_fast, "target <= 1.5x")
     state = extra.get("Encode/ostrel/text", {}).get("state_bytes")
     if state:
         print(f"encoder memory while open: {int(state)} bytes = {state / 1024:.1f} KiB  (target < 256 KiB)")

@@ -599,6 +599,48 @@ TEST(OstrelEncodeTest, SearchAndEnterIgnoresPositionsOneWrapBack) {
     EXPECT_EQ(next, checked.size());
 }
 
+// The bounded search (the best level's at most positions) looks at the
+// first true hit and then 2 * rounds candidates, nearest first: 30 copies of
+// "abc" with another byte after them lie between the searched position and
+// the one copy that goes on for 23 bytes, 1,200 back.
+TEST(OstrelEncodeTest, BoundedSearchSeesOnlyTheNearestCandidates) {
+    constexpr int Pos = 1500;
+    constexpr int Decoys = 30;
+    const std::string longest = "abcDEFGHIJKLMNOPQRSTUVW";
+    Bytes input = Random(Pos + static_cast<int>(longest.size()) + 16, 91);
+    for (auto& b : input) b = static_cast<unsigned char>('d' + b % 23);  // no a, b or c
+    const auto plant = [&input](int at, const std::string& text) {
+        std::copy(text.begin(), text.end(), input.begin() + at);
+    };
+    plant(Pos - 1200, longest);
+    for (int i = 1; i <= Decoys; ++i) plant(Pos - 30 * i, "abc");
+    plant(Pos, longest);
+    const int size = static_cast<int>(input.size());
+    const int full = static_cast<int>(longest.size());
+    struct TRow {
+        int Rounds;
+        ostrel::TMatch Expected;
+    };
+    const TRow rows[] = {
+        {0, {3, 30}},  // the first hit alone
+        {Decoys / 2 - 1, {3, 30}},  // two short of the long copy
+        {Decoys / 2, {full, 1200}},  // the long copy is the last one seen
+        {ostrel::WindowSize, {full, 1200}},
+    };
+    ostrel::TSearchTables tables;
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Rounds);
+        ostrel::ResetSearch(tables);
+        ostrel::InsertPositions(tables, input.data(), 0, Pos, size);
+        const ostrel::TMatch m = ostrel::FindMatchAndEnterBounded(tables, input.data() + Pos, Pos, size, row.Rounds);
+        EXPECT_EQ(m.Length, row.Expected.Length);
+        EXPECT_EQ(m.Distance, row.Expected.Distance);
+    }
+    ostrel::ResetSearch(tables);
+    ostrel::InsertPositions(tables, input.data(), 0, Pos, size);
+    EXPECT_EQ(ostrel::FindMatchAndEnter(tables, input.data() + Pos, Pos, size).Length, full);
+}
+
 // Inputs that run through the 16-bit positions twice, so that stale heads
 // and links of earlier rounds are met.
 TEST(OstrelEncodeTest, FastStreamEqualsTheExhaustiveOneOnLongInputs) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/AdversarialInputs.h"
 #include "tests/support/BlockParseCheck.h"
 #include "tests/support/Bytes.h"
 #include "vopack/OstrelLevel.h"
@@ -69,11 +70,11 @@ TEST(OstrelFastParseTest, EveryStreamDecodesToItsInput) {
 
 TEST(OstrelFastParseTest, StaysNearTheExactStream) {
     struct TCase {
-        const char* Name;
+        std::string Name;
         Bytes Input;
         double Ratio;  // most the fast stream may have over the exact one
     };
-    const TCase cases[] = {
+    std::vector<TCase> cases = {
         // Twenty words in random order: the worst case for two candidates a
         // position (the longest match hides among dozens of equal starts).
         {"words", Wordy(400000, 9), 1.45},
@@ -83,6 +84,11 @@ TEST(OstrelFastParseTest, StaysNearTheExactStream) {
         {"period 5", Periodic(5, 400000), 1.01},
         {"runs", Runs(400000), 1.05},
     };
+    // Self-similar input, where the two hashed candidates are all near and
+    // short (a Fibonacci word came out at 43 times the exact stream): each
+    // block is parsed greedily where that takes under two thirds of the
+    // bits on the block's first stretch.
+    for (TAdversarialInput& a : AdversarialInputs(300000)) cases.push_back({a.Name, std::move(a.Data), 1.5});
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const auto fast = static_cast<double>(FastStream(c.Input, OstrelLevelBlockSize).size());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/GlobalBlock.h"
+#include "tests/support/AdversarialInputs.h"
 #include "tests/support/BlockParseCheck.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/ModelDecodeCheck.h"
@@ -122,12 +123,22 @@ std::vector<TCase> Cases() {
     };
 }
 
+// The cases and inputs that are hard on the match finders (a few repeating
+// bytes, self-similar words), where the fast level falls back to the greedy
+// parse and the best level bounds its search.
+std::vector<TCase> CasesAndHardInputs() {
+    std::vector<TCase> cases = Cases();
+    for (testsupport::TAdversarialInput& a : testsupport::AdversarialInputs(Block + 4321))
+        cases.push_back({a.Name, std::move(a.Data)});
+    return cases;
+}
+
 const TOstrelLevel BlockLevels[] = {olFast, olBest};
 
 std::string LevelName(TOstrelLevel level) { return level == olFast ? "fast" : level == olBest ? "best" : "exact"; }
 
 TEST(OstrelLevelsTest, EveryStreamDecodesToItsInputWithEveryDecoder) {
-    for (const TCase& c : Cases()) {
+    for (const TCase& c : CasesAndHardInputs()) {
         for (TOstrelLevel level : BlockLevels) {
             SCOPED_TRACE(c.Name + ", " + LevelName(level));
             const TLevelRun run = Encode(c.Input, 1, level);
@@ -166,7 +177,7 @@ TEST(OstrelLevelsTest, TheExactLevelIsTheStreamingEncodersStream) {
 // parse is one of them, so only the last flag word's rounding and the
 // block borders (a token may not cross one) can make it longer.
 TEST(OstrelLevelsTest, TheBestLevelIsNeverLongerThanTheExactOne) {
-    for (const TCase& c : Cases()) {
+    for (const TCase& c : CasesAndHardInputs()) {
         SCOPED_TRACE(c.Name);
         const std::size_t exact = ExactStream(c.Input).size();
         const std::size_t blocks = (c.Input.size() + Block - 1) / Block;

@@ -61,7 +61,8 @@ VOPACK_API TOstrelParallelResult OstrelEncodeParallel(int size, int threads, con
 // thread count (one thread included), with the same results. Their
 // memory follows the input up to two blocks per thread (inputs below a
 // block take buffers of their size), and each thread's parser takes, in
-// place of the match finder's tables, a 32 KiB table (olFast) or the
-// tables and about 11 bytes per block byte (olBest: 1.61 MB).
+// place of the match finder's tables, a 32 KiB table and the tables for
+// its greedy fallback (olFast: 0.21 MB) or the tables and about 11 bytes per
+// block byte (olBest: 1.61 MB).
 VOPACK_API TOstrelParallelResult OstrelEncodeParallel(int size, int threads, TOstrelLevel level,
                                                       const TOstrelSource& source, const TOstrelSink& sink);

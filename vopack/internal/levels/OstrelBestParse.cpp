@@ -110,10 +110,24 @@ private:
         ResetSearch(tables);
         const int from = std::max(0, start - WindowSize);
         InsertPositions(tables, in.At(from), from, start - from, end);
+        // The whole window is searched where the greedy parse of the block
+        // starts a token (so that parse is among those weighed, and the
+        // result is never longer than it), elsewhere only the nearest
+        // candidates, beside the match one position before, one byte shorter.
+        int greedyNext = 0;
+        TMatch carried{0, 0};
         for (int k = 0; k < n;) {
             const int pos = start + k;
             const unsigned char* at = in.At(pos);
-            const TMatch longest = FindMatchAndEnter(tables, at, pos, end);
+            TMatch longest;
+            if (k >= greedyNext) {
+                longest = FindMatchAndEnter(tables, at, pos, end);
+                greedyNext = k + std::max(longest.Length, 1);
+            } else {
+                longest = FindMatchAndEnterBounded(tables, at, pos, end, FEffort.ChainRounds);
+            }
+            if (carried.Length > longest.Length) longest = carried;
+            carried = longest.Length >= 3 ? TMatch{longest.Length - 1, longest.Distance} : TMatch{0, 0};
             const int nearLength = FNearLength[k];
             const std::uint32_t base = FCost[k];
             Relax(k, base, 1, 0, false);
@@ -124,6 +138,7 @@ private:
                 Relax(k, base, length, far ? longest.Distance : FNearDistance[k], far);
                 EnterMatchRest(tables, at, pos, length, end);
                 k += length;
+                carried = TMatch{0, 0};
                 continue;
             }
             if (nearLength >= 2) RelaxLengths(k, base, 2, nearLength, FNearDistance[k], false);

@@ -14,6 +14,17 @@
 // AllLengthsUpTo, beyond it only the longest of each length class, and a
 // match of TakeOutright bytes or more is taken as it is, the positions it
 // covers entered but not parsed.
+//
+// Searching the whole window at every position costs up to a few hundred
+// candidates a position on a few repeating bytes (runs of 5 to 15 equal
+// bytes: 0.5 MB/s, 38 times the exact level's time), so the whole window is
+// searched only where the greedy parse of the block starts a token, as the
+// exact level does; every other position looks at the nearest 2 *
+// ChainRounds candidates on its 3-byte list, beside the match found one
+// position before (one byte shorter). The greedy parse stays among those
+// weighed, so the stream is never longer than it (but for the last flag
+// word's rounding), and the effort is the greedy search's plus a bounded
+// amount a position.
 #pragma once
 
 #include <memory>
@@ -26,15 +37,20 @@ namespace ostrel::levels {
 struct TBestEffort {
     int AllLengthsUpTo;
     int TakeOutright;
+    int ChainRounds;
 };
 
 // What olBest uses: on text, C++ headers and a program, within 0.05 per cent
 // of the unbounded optimum's stream at up to 1.5 times its speed, and far
 // quicker on long repeats, where the unbounded parse tries thousands of
-// lengths at every position.
-inline constexpr TBestEffort BestEffort{32, 128};
-// Every length of every match, nothing taken outright: the block's optimum.
-inline constexpr TBestEffort UnboundedEffort{MaxMatchLength, MaxMatchLength + 1};
+// lengths at every position, and on a few repeating bytes (the adversarial
+// inputs of EncodeBench: within 6 per cent of the optimum there, at 3 to 10
+// times the exact level's time, where a whole-window search everywhere takes
+// up to 38 times).
+inline constexpr TBestEffort BestEffort{32, 128, 16};
+// Every length of every match, every candidate, nothing taken outright: the
+// block's optimum.
+inline constexpr TBestEffort UnboundedEffort{MaxMatchLength, MaxMatchLength + 1, WindowSize};
 
 // A parser for blocks of up to blockSize bytes with the given effort; null
 // without memory. It holds 11 bytes a block byte and the match tables

@@ -10,6 +10,14 @@
 // live position. It is cleared and refilled from the window before the
 // block on every call: a block's tokens depend on the input and its bounds
 // alone.
+//
+// On self-similar input (a Fibonacci word, the Thue-Morse sequence, runs
+// of a few repeating bytes) the latest positions of every three bytes are
+// all near and their matches short, while the longest lie far back: the
+// stream came out up to 44 times the exact level's. So the first 2 KiB of
+// every block of 2 KiB or more are parsed both ways, fast and greedily with
+// the exact level's search, and when the fast tokens there take more than
+// 1.5 times the bits, the whole block is parsed greedily instead.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -36,6 +44,8 @@ constexpr int EnteredInMatch = 16;
 constexpr int CopyStep = 16;
 // How far a match is grown back over the literals before it, in one step.
 constexpr int GrowBackMax = 8;
+// The stretch at the start of a block that both parses weigh.
+constexpr int SampleSize = 2048;
 
 // Hash of the three low bytes of v (the fourth, which may lie past the
 // block, is shifted out first).
@@ -76,19 +86,55 @@ VOPACK_ALWAYS_INLINE void AppendMatch(parallel::TTokenRun& tokens, const unsigne
     tokens.Append(TMatch{length, distance}, at);
 }
 
+// Stream bits of tokens tokens of bytes bytes (a flag bit each).
+inline std::int64_t StreamBits(std::int64_t bytes, std::int64_t tokens) { return 8 * bytes + tokens; }
+
 class TFastParser final : public TBlockParser {
 public:
-    void Parse(const parallel::TInputView& in, int start, int end, parallel::TTokenRun& tokens) override;
+    bool Allocated(int blockSize) {
+        FGreedy = MakeGreedyParser(blockSize);
+        FSampleBytes.reset(new (std::nothrow) unsigned char[parallel::TTokenRun::BytesNeeded(SampleSize)]);
+        const std::size_t words = parallel::TTokenRun::WordsNeeded(SampleSize);
+        FSamplePlanes.reset(new (std::nothrow) std::uint64_t[3 * words]);
+        if (!FGreedy || !FSampleBytes || !FSamplePlanes) return false;
+        FSample.Bytes = FSampleBytes.get();
+        FSample.Match = FSamplePlanes.get();
+        FSample.SizeLow = FSample.Match + words;
+        FSample.SizeHigh = FSample.SizeLow + words;
+        FSample.Words = words;
+        return true;
+    }
+
+    void Parse(const parallel::TInputView& in, int start, int end, parallel::TTokenRun& tokens) override {
+        if (end - start < SampleSize) {
+            ParseFast(in, start, end, tokens);
+            return;
+        }
+        const int sampleEnd = start + SampleSize;
+        ParseFast(in, start, sampleEnd, FSample);
+        const std::int64_t fastBits = StreamBits(FSample.ByteCount, FSample.Count);
+        FGreedy->Parse(in, start, sampleEnd, FSample);
+        if (2 * fastBits > 3 * StreamBits(FSample.ByteCount, FSample.Count))
+            FGreedy->Parse(in, start, end, tokens);
+        else
+            ParseFast(in, start, end, tokens);
+    }
 
 private:
+    void ParseFast(const parallel::TInputView& in, int start, int end, parallel::TTokenRun& tokens);
+
     // By hash: the low 16 bits of the latest position entered (counted
     // from the window's first byte) in the low half, of the one before in
     // the high half. A position 65,536 or more back reads as a nearer one:
     // its bytes are compared before it is taken, so that costs a probe only.
     std::uint32_t FSlots[1 << HashBits] = {};
+    std::unique_ptr<TBlockParser> FGreedy;
+    parallel::TTokenRun FSample;  // the tokens of a block's first stretch, either way
+    std::unique_ptr<unsigned char[]> FSampleBytes;
+    std::unique_ptr<std::uint64_t[]> FSamplePlanes;
 };
 
-void TFastParser::Parse(const parallel::TInputView& in, int start, int end, parallel::TTokenRun& tokens) {
+void TFastParser::ParseFast(const parallel::TInputView& in, int start, int end, parallel::TTokenRun& tokens) {
     tokens.Clear();
     // Local positions: 0 is the window's first byte, n the block's end.
     const int windowStart = std::max(0, start - WindowSize);
@@ -160,8 +206,10 @@ void TFastParser::Parse(const parallel::TInputView& in, int start, int end, para
 
 }  // namespace
 
-std::unique_ptr<TBlockParser> MakeFastParser(int /*blockSize*/) {
-    return std::unique_ptr<TBlockParser>(new (std::nothrow) TFastParser);
+std::unique_ptr<TBlockParser> MakeFastParser(int blockSize) {
+    std::unique_ptr<TFastParser> parser(new (std::nothrow) TFastParser);
+    if (!parser || !parser->Allocated(blockSize)) return nullptr;
+    return parser;
 }
 
 }  // namespace ostrel::levels

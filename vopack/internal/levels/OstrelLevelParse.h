@@ -31,5 +31,8 @@ public:
 // A parser for blocks of up to blockSize bytes; null without memory.
 std::unique_ptr<TBlockParser> MakeFastParser(int blockSize);
 std::unique_ptr<TBlockParser> MakeBestParser(int blockSize);
+// The exact level's search at every token, greedily: the longest match,
+// ending in the block (the fast level's fallback).
+std::unique_ptr<TBlockParser> MakeGreedyParser(int blockSize);
 
 }  // namespace ostrel::levels

@@ -120,6 +120,14 @@ inline TMatch FindMatchAndEnter(TSearchTables& tables, const unsigned char* data
 template <bool Steady, typename TTake>
 auto FindMatchAndEnter(TSearchTables& tables, const unsigned char* data, int pos, int size, int windowStart,
                        TTake&& take);
+// FindMatchAndEnter with the walk along the 3-byte list bounded: at most
+// rounds steps to the nearest true three bytes and rounds rounds of two
+// candidates after it, nearest first. The longest match among the
+// candidates seen (so at most the search's length, and the search's own
+// wherever the list is short); positions are entered the same way. For the
+// parses that search at every position, whose lists on a few repeating bytes
+// span the whole window.
+inline TMatch FindMatchAndEnterBounded(TSearchTables& tables, const unsigned char* data, int pos, int size, int rounds);
 
 namespace detail {
 
@@ -237,9 +245,12 @@ inline int NearestSameByte(const unsigned char* data, int reach) {
 // The longest match of three bytes or more on the 3-byte bucket whose latest
 // position has the low bits at, given the bytes at data (four of them:
 // maxlen >= 4). Length 0 when no three bytes repeat. Written out on plain
-// unsigned locals: this is the encoder's innermost loop.
+// unsigned locals: this is the encoder's innermost loop. Bounded, the walk
+// takes at most rounds steps to the first true hit and rounds rounds of two
+// candidates after it, and gives the longest match among those it saw.
+template <bool Bounded = false>
 VOPACK_ALWAYS_INLINE TMatch LongestOnChain(const TTables& tables, std::uint16_t at, const unsigned char* data,
-                                           std::uint32_t quad, int pos, int reach, int maxlen) {
+                                           std::uint32_t quad, int pos, int reach, int maxlen, int rounds = 0) {
     const unsigned window = static_cast<unsigned>(reach);
     unsigned back = Back16(pos, at);
     // One step along the bucket: false once past the window, or when a link
@@ -258,8 +269,11 @@ VOPACK_ALWAYS_INLINE TMatch LongestOnChain(const TTables& tables, std::uint16_t 
     const bool inWindow = back - 1 < window;
     if (!(inWindow & holdsTriple(inWindow ? back : 0))) {
         if (!inWindow) return {0, 0};
+        [[maybe_unused]] int steps = rounds;
         do {
             if (!step()) return {0, 0};
+            if constexpr (Bounded)
+                if (--steps < 0) return {0, 0};
         } while (!holdsTriple(back));
     }
     TMatch best{MatchLength(data, data - back, maxlen), static_cast<int>(back)};
@@ -280,7 +294,10 @@ VOPACK_ALWAYS_INLINE TMatch LongestOnChain(const TTables& tables, std::uint16_t 
         edge = LoadLE32(edgeAt);
         return false;
     };
+    [[maybe_unused]] int roundsLeft = rounds;
     for (;;) {
+        if constexpr (Bounded)
+            if (roundsLeft-- == 0) break;
         const std::uint16_t at1 = tables.Chain3[at & ChainMask];
         const std::uint16_t at2 = tables.Skip3[at & ChainMask];
         const unsigned back1 = Back16(pos, at1);
@@ -319,9 +336,9 @@ inline TMatch FindNearEnd(const TTables& tables, const unsigned char* data, int 
 // that once inlined, code after the search that depends on the length is
 // compiled for the length each way gives (2 for the pair, 1 or 0 for the
 // last bytes) and need not branch on it.
-template <bool EnterPos, bool Steady, typename TTablesRef, typename TTake>
+template <bool EnterPos, bool Steady, bool Bounded = false, typename TTablesRef, typename TTake>
 VOPACK_ALWAYS_INLINE auto Find(TTablesRef& tables, const unsigned char* data, int pos, int size, int windowStart,
-                               TTake&& take) {
+                               TTake&& take, int rounds = 0) {
     // In the steady part of the input the window and the longest match are
     // whole, and the bounds below are constants.
     const int left = Steady ? SteadyTail : size - pos;
@@ -344,7 +361,8 @@ VOPACK_ALWAYS_INLINE auto Find(TTablesRef& tables, const unsigned char* data, in
     }
     if (!Steady && reach == 0) return take(TMatch{0, 0});
 
-    const TMatch m = LongestOnChain(tables, head3, data, quad, pos, reach, std::min(MaxMatchLength, left));
+    const TMatch m =
+        LongestOnChain<Bounded>(tables, head3, data, quad, pos, reach, std::min(MaxMatchLength, left), rounds);
     if (m.Length != 0) return take(m);
     // No three bytes repeat, so the nearest two that do are the answer (one
     // branch again, as above).
@@ -404,6 +422,11 @@ inline void FindLongestMatch(const TSearchTables& tables, const unsigned char* d
 
 inline TMatch FindMatchAndEnter(TSearchTables& tables, const unsigned char* data, int pos, int size) {
     return detail::Find<true, false>(tables, data, pos, size, 0, detail::Identity);
+}
+
+inline TMatch FindMatchAndEnterBounded(TSearchTables& tables, const unsigned char* data, int pos, int size,
+                                       int rounds) {
+    return detail::Find<true, false, true>(tables, data, pos, size, 0, detail::Identity, rounds);
 }
 
 template <bool Steady, typename TTake>
