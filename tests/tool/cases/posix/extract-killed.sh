@@ -6,7 +6,7 @@
 # The shim is preloaded before the sanitizer's runtime, which then must not object.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 mkdir src out
-(cd src && for i in $(seq -w 1 500); do printf "new $i" >"m$i"; done)
+(cd src && for i in $(seq -w 1 500); do printf "new %s" "$i" >"m$i"; done)
 vopack create -q p.pak src
 (cd src && for f in m*; do printf old >"../out/$f"; done)
 for jobs in 1 4; do
