@@ -347,7 +347,7 @@ std::string TPackWriter::HiddenBy(const std::string& name) {
         FHiddenKnown = true;
     }
     for (const int i : FHidden) {
-        const std::string entry = NameAt(i);
+        std::string entry = NameAt(i);
         if (!entry.empty() && FPack->CheckFileName(entry.c_str()) == index) return entry;
     }
     return {};
