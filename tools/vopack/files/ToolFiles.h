@@ -18,7 +18,8 @@ using TSystemPath = std::wstring;
 using TSystemPath = std::string;
 #endif
 
-// Prints "vopack: what: detail" on stderr.
+// Prints "vopack: what: detail" on stderr, every control byte of detail
+// written \xNN (DisplayPath): callers pass paths and names as they are.
 void ReportError(const char* what, const std::string& detail);
 // The same with the system's reason for the last failed call appended
 // ("vopack: cannot write: x.pak: No space left on device").
