@@ -83,6 +83,11 @@ TPathKind InspectPath(const std::string& path, bool followLinks = false);
 // whatever it points to: one in the way of an output exists, and --force
 // replaces the link itself.
 bool IsSymbolicLink(const std::string& path);
+// The whole of a file read as a list (-T): a regular file, or on POSIX also
+// a pipe or FIFO read to its end (-T <(find ...), as tar takes it). False,
+// reported, when it cannot be opened or read, is of another kind (a folder,
+// a device), or reaches 2 GiB.
+bool ReadWholeFile(const std::string& path, std::string& text);
 // Creates a folder (its parent must exist); false, reported, on failure.
 bool MakeFolder(const std::string& path);
 // The separator of paths the tool builds.

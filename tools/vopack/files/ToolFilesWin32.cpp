@@ -471,6 +471,16 @@ TPathKind InspectPath(const std::string& path, bool followLinks) {
                : TPathKind::pkOther;
 }
 
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    text.clear();
+    TInputFile file;
+    if (!file.Open(path)) return false;
+    text.resize(static_cast<std::size_t>(file.Size()));
+    if (file.Read(reinterpret_cast<unsigned char*>(text.data()), file.Size())) return true;
+    text.clear();
+    return false;
+}
+
 bool MakeFolder(const std::string& path) {
     const std::wstring wide = SystemPath(path);
     if (!wide.empty() && CreateDirectoryW(wide.c_str(), nullptr)) return true;
