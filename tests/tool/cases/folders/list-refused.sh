@@ -4,8 +4,8 @@
 # there): refused, with its number. Nothing is written.
 printf a >a.txt
 printf -- '-\tx.txt\n' | expect_exit 1 vopack create p.pak -T -
-printf 'a.txt\nb.txt\0evil.txt\n' >nul.lst
-expect_exit 1 vopack create p.pak -T nul.lst
+printf 'a.txt\nb.txt\0evil.txt\n' >zero.lst
+expect_exit 1 vopack create p.pak -T zero.lst
 printf 'a.txt\0\n' | expect_exit 1 vopack create p.pak -T -
 expect_missing p.pak
 printf -- 'a.txt\n-\tin.txt\n' >dash.lst
