@@ -101,8 +101,8 @@ bool ReadList(const std::string& list, std::vector<std::string>& lines) {
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
         if (line.find('\0') != std::string::npos) {
-            ReportError(texts::ListLineNul, (list == "-" ? std::string(texts::StandardInput) : list) + ", line " +
-                                                std::to_string(number) + ": " + texts::HoldsNulByte);
+            ReportError(texts::ListLineRefused, (list == "-" ? std::string(texts::StandardInput) : list) + ", line " +
+                                                    std::to_string(number) + ": " + texts::HoldsNulByte);
             return false;
         }
         if (!line.empty() && line.back() == '\r') line.pop_back();
