@@ -97,7 +97,17 @@ DIR* OpenFolder(const std::string& folder) {
     return dir;
 }
 
-// Each name of dir, with what it is when kinds is given.
+// What a name in the open folder is; pkUnknown, with errno set, when the
+// system will not say. A link to a regular file is followed, any other not.
+TPathKind EntryKind(int folder, const char* name) {
+    struct stat info {};
+    if (fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return TPathKind::pkUnknown;
+    if (S_ISDIR(info.st_mode)) return TPathKind::pkFolder;
+    if (S_ISLNK(info.st_mode) && fstatat(folder, name, &info, 0) != 0) return TPathKind::pkOther;
+    return S_ISREG(info.st_mode) ? TPathKind::pkRegular : TPathKind::pkOther;
+}
+
+// Each name of the folder, with what it is when kinds is given.
 bool ReadFolder(const std::string& folder, std::vector<std::string>& names, std::vector<TPathKind>* kinds) {
     names.clear();
     DIR* const dir = OpenFolder(folder);
@@ -112,19 +122,8 @@ bool ReadFolder(const std::string& folder, std::vector<std::string>& names, std:
         std::string name = entry->d_name;
         if (IsDots(name)) continue;
         if (kinds) {
-            struct stat info {};
-            TPathKind kind = TPathKind::pkOther;
-            if (fstatat(dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-                ReportSystemError(texts::CannotOpen, PathInFolder(folder, name));
-                kind = TPathKind::pkUnknown;
-            } else if (S_ISREG(info.st_mode)) {
-                kind = TPathKind::pkRegular;
-            } else if (S_ISDIR(info.st_mode)) {
-                kind = TPathKind::pkFolder;
-            } else if (S_ISLNK(info.st_mode) && fstatat(dirfd(dir), name.c_str(), &info, 0) == 0 &&
-                       S_ISREG(info.st_mode)) {
-                kind = TPathKind::pkRegular;
-            }
+            const TPathKind kind = EntryKind(dirfd(dir), name.c_str());
+            if (kind == TPathKind::pkUnknown) ReportSystemError(texts::CannotOpen, PathInFolder(folder, name));
             kinds->push_back(kind);
         }
         names.push_back(std::move(name));
