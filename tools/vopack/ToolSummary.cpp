@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ToolFiles.h"
+#include "ToolNames.h"
 
 namespace vopacktool {
 
@@ -14,7 +15,7 @@ TRunReport::TRunReport(const TOptions& options, const char* done, bool dataOnSta
       FStart(std::chrono::steady_clock::now()) {}
 
 void TRunReport::Member(const char* action, const std::string& name, std::int64_t size, std::int64_t stored) {
-    if (FVerbose) std::fprintf(FToStandardError ? stderr : stdout, "%s: %s\n", action, name.c_str());
+    if (FVerbose) std::fprintf(FToStandardError ? stderr : stdout, "%s: %s\n", action, DisplayPath(name).c_str());
     ++FCount;
     if (size < 0) return;
     FHasBytes = true;

@@ -9,6 +9,7 @@
 #include "ToolPackWriter.h"
 #include "ToolSummary.h"
 #include "Verbs.h"
+#include "VopackToolTexts.h"
 
 namespace vopacktool {
 
@@ -46,6 +47,10 @@ int RunAdd(const TOptions& options) {
     const TNaming naming = NameMembers(
         files, options.NamesMode, [&](const std::string& name) { return writer.TakenBy(name); }, members);
     if (naming == TNaming::nmRefused) return ExitFailure;
+    if (members.empty()) {  // --names skip left out every file
+        ReportError(texts::NothingToPack, path + " " + texts::PackLeftAsItWas);
+        return ExitFailure;
+    }
     progress.Start("adding", TotalSize(members, options));
     const bool ok = AddMembers(writer, members, options) && writer.Finish();
     progress.Finish();

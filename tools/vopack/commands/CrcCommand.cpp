@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ToolFiles.h"
+#include "ToolNames.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
 #include "vopack/Vopack.h"
@@ -46,7 +47,7 @@ int RunCrc(const TOptions& options) {
     for (const std::string& file : files) {
         std::uint16_t value = 0;
         if (FileCrc(crc, file, buffer.get(), value))
-            std::printf("%04X  %s\n", static_cast<unsigned>(value), file.c_str());
+            std::printf("%04X  %s\n", static_cast<unsigned>(value), DisplayPath(file).c_str());
         else
             result = ExitFailure;
     }

@@ -8,6 +8,7 @@
 #include "ToolPackWriter.h"
 #include "ToolSummary.h"
 #include "Verbs.h"
+#include "VopackToolTexts.h"
 
 namespace vopacktool {
 
@@ -20,6 +21,10 @@ int RunCreate(const TOptions& options) {
         return ExitFailure;
     const TNaming naming = NameMembers(files, options.NamesMode, nullptr, members);
     if (naming == TNaming::nmRefused) return ExitFailure;
+    if (members.empty()) {  // --names skip left out every file
+        ReportError(texts::NothingToPack, path + " " + texts::PackLeftAsItWas);
+        return ExitFailure;
+    }
     TProgress progress(options.ShowsProgress());
     TPackWriter writer(progress);
     TRunReport report(options, "added");

@@ -108,7 +108,7 @@ bool TestPack(const std::string& path, TProgress& progress, TOrderedWork& work, 
     if (json)
         PrintJsonPack(path, sound ? "ok" : "damaged", members, damaged);
     else if (sound && !quiet)
-        std::printf("%s: %s\n", path.c_str(), texts::PackSound);
+        std::printf("%s: %s\n", DisplayPath(path).c_str(), texts::PackSound);
     return sound;
 }
 

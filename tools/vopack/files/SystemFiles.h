@@ -119,4 +119,27 @@ void UnblockCleanup();
 // Different for each call: the process, the clock and attempt mixed.
 std::uint64_t TempSeed(unsigned attempt);
 
+#ifndef _WIN32
+// A path of any length for the *at calls (openat, fstatat). One too long for
+// a single call (PATH_MAX) is walked a stretch at a time, each stretch opened
+// relative to the folder before it, as tar walks: the depth of a folder is no
+// limit. Folder() is then the folder that holds the last stretch and Rest()
+// that stretch; a short path is itself, relative to the current folder.
+// Folder() is NoFolder, with errno set, when a stretch cannot be opened.
+class TLongPath {
+public:
+    static constexpr int NoFolder = -1;
+    explicit TLongPath(const std::string& path);
+    ~TLongPath();
+    TLongPath(const TLongPath&) = delete;
+    TLongPath& operator=(const TLongPath&) = delete;
+    int Folder() const { return FFolder; }
+    const char* Rest() const { return FRest.c_str(); }
+
+private:
+    int FFolder;
+    std::string FRest;
+};
+#endif
+
 }  // namespace vopacktool::sys

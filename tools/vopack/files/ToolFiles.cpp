@@ -15,6 +15,7 @@
 
 #include "SystemFiles.h"
 #include "TempName.h"
+#include "ToolNames.h"
 #include "ToolStreams.h"
 #include "VopackToolTexts.h"
 
@@ -104,13 +105,18 @@ TCollectedReports::~TCollectedReports() { Collected = FWas; }
 
 void ReportError(const char* what, const std::string& detail) {
     if (Quiet) return;
+    // Every path, member name and argument a message quotes passes here: a
+    // control byte in a name someone else chose never reaches the terminal
+    // raw (a title set, the screen cleared). Names shown escaped already hold
+    // none, so they come through unchanged.
+    const std::string shown = DisplayPath(detail);
     if (Collected) {
         Collected->append(texts::ErrorPrefix).append(what);
-        if (!detail.empty()) Collected->append(": ").append(detail);
+        if (!shown.empty()) Collected->append(": ").append(shown);
         Collected->push_back('\n');
         return;
     }
-    std::fprintf(stderr, "%s%s%s%s\n", texts::ErrorPrefix, what, detail.empty() ? "" : ": ", detail.c_str());
+    std::fprintf(stderr, "%s%s%s%s\n", texts::ErrorPrefix, what, shown.empty() ? "" : ": ", shown.c_str());
 }
 
 void ReportSystemError(const char* what, const std::string& detail) {

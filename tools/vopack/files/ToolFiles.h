@@ -18,7 +18,8 @@ using TSystemPath = std::wstring;
 using TSystemPath = std::string;
 #endif
 
-// Prints "vopack: what: detail" on stderr.
+// Prints "vopack: what: detail" on stderr, every control byte of detail
+// written \xNN (DisplayPath): callers pass paths and names as they are.
 void ReportError(const char* what, const std::string& detail);
 // The same with the system's reason for the last failed call appended
 // ("vopack: cannot write: x.pak: No space left on device").
@@ -82,6 +83,11 @@ TPathKind InspectPath(const std::string& path, bool followLinks = false);
 // whatever it points to: one in the way of an output exists, and --force
 // replaces the link itself.
 bool IsSymbolicLink(const std::string& path);
+// The whole of a file read as a list (-T): a regular file, or on POSIX also
+// a pipe or FIFO read to its end (-T <(find ...), as tar takes it). False,
+// reported, when it cannot be opened or read, is of another kind (a folder,
+// a device), or reaches 2 GiB.
+bool ReadWholeFile(const std::string& path, std::string& text);
 // The separator of paths the tool builds.
 #ifdef _WIN32
 inline constexpr char PathSeparator = '\\';

@@ -391,6 +391,55 @@ std::uint64_t TempSeed(unsigned attempt) {
            static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(attempt) << 56);
 }
 
+namespace {
+
+// The intermediate folders of a long path are only passed through: O_PATH
+// asks no more of them than resolving the whole path at once would.
+#ifdef O_PATH
+constexpr int PassThroughFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int PassThroughFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+}  // namespace
+
+TLongPath::TLongPath(const std::string& path) : FFolder(AT_FDCWD) {
+    if (path.size() < PATH_MAX) {
+        FRest = path;
+        return;
+    }
+    std::size_t start = 0;
+    if (path.front() == '/') {
+        FFolder = open("/", PassThroughFlags);
+        if (FFolder < 0) return;
+        start = path.find_first_not_of('/');
+    }
+    while (start != std::string::npos && path.size() - start >= PATH_MAX) {
+        // The longest stretch that ends before a separator and fits one call.
+        const std::size_t cut = path.rfind('/', start + PATH_MAX - 1);
+        if (cut == std::string::npos || cut <= start) {
+            if (FFolder >= 0) close(FFolder);
+            FFolder = NoFolder;
+            errno = ENAMETOOLONG;  // one name longer than any file system holds
+            return;
+        }
+        const int next = openat(FFolder, path.substr(start, cut - start).c_str(), PassThroughFlags);
+        const int error = errno;
+        if (FFolder >= 0) close(FFolder);
+        FFolder = next < 0 ? NoFolder : next;
+        if (next < 0) {
+            errno = error;
+            return;
+        }
+        start = path.find_first_not_of('/', cut);
+    }
+    FRest = start == std::string::npos ? std::string(".") : path.substr(start);
+}
+
+TLongPath::~TLongPath() {
+    if (FFolder >= 0) close(FFolder);
+}
+
 }  // namespace sys
 
 // ---- TInputFile -------------------------------------------------------------
@@ -408,7 +457,10 @@ bool TInputFile::OpenFile(const std::string& path, bool whole) {
     FPath = path;
     // O_NONBLOCK: a FIFO without a writer must not hold us in open(); it is
     // refused below like every other kind of file but a regular one.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const sys::TLongPath at(path);
+    const int fd = at.Folder() == sys::TLongPath::NoFolder
+                       ? -1
+                       : openat(at.Folder(), at.Rest(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         ReportSystemError(texts::CannotOpen, path);
         return false;
@@ -529,11 +581,53 @@ int TerminalColumns() {
 }
 
 TPathKind InspectPath(const std::string& path, bool followLinks) {
+    const sys::TLongPath at(path);
     struct stat info {};
-    if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? TPathKind::pkAbsent : TPathKind::pkUnknown;
-    if (S_ISLNK(info.st_mode) && followLinks && stat(path.c_str(), &info) != 0) return TPathKind::pkOther;
+    if (at.Folder() == sys::TLongPath::NoFolder || fstatat(at.Folder(), at.Rest(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? TPathKind::pkAbsent : TPathKind::pkUnknown;
+    if (S_ISLNK(info.st_mode) && followLinks && fstatat(at.Folder(), at.Rest(), &info, 0) != 0)
+        return TPathKind::pkOther;
     if (S_ISREG(info.st_mode)) return TPathKind::pkRegular;
     return S_ISDIR(info.st_mode) ? TPathKind::pkFolder : TPathKind::pkOther;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    text.clear();
+    // Blocking: a FIFO is read once its writer comes, as a shell's
+    // process substitution or a named pipe gives it.
+    const sys::TLongPath at(path);
+    const int fd =
+        at.Folder() == sys::TLongPath::NoFolder ? -1 : openat(at.Folder(), at.Rest(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        ReportSystemError(texts::CannotOpen, path);
+        return false;
+    }
+    struct stat info {};
+    bool ok = fstat(fd, &info) == 0;
+    if (!ok) {
+        ReportSystemError(texts::CannotOpen, path);
+    } else if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode) && !S_ISSOCK(info.st_mode)) {
+        ReportError(texts::NotFileOrPipe, path);
+        ok = false;
+    }
+    char buffer[65536];
+    while (ok) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got == 0) break;
+        if (got < 0) {
+            ReportSystemError(texts::CannotRead, path);
+            ok = false;
+        } else if (text.size() + static_cast<std::size_t>(got) > static_cast<std::size_t>(INT_MAX)) {
+            ReportError(texts::TooLarge, path);
+            ok = false;
+        } else {
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    close(fd);
+    if (!ok) text.clear();
+    return ok;
 }
 
 }  // namespace vopacktool

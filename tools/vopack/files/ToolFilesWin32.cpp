@@ -585,4 +585,14 @@ TPathKind InspectPath(const std::string& path, bool followLinks) {
                : TPathKind::pkOther;
 }
 
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    text.clear();
+    TInputFile file;
+    if (!file.Open(path)) return false;
+    text.resize(static_cast<std::size_t>(file.Size()));
+    if (file.Read(reinterpret_cast<unsigned char*>(text.data()), file.Size())) return true;
+    text.clear();
+    return false;
+}
+
 }  // namespace vopacktool

@@ -23,13 +23,16 @@ struct TGatheredFile {
 // after PACK nor -T (bad usage).
 bool NamesFiles(const char* verb, const TOptions& options);
 
-// False, every problem reported, when something is refused (a folder that
-// cannot be read, a list that cannot, --name or a TAB name for a folder or
-// for more than one file); nothing may be written then. Files left out are
-// reported as they are met (a non-regular file beneath a folder, the pack
-// itself, a temporary file), except those -x names. A wildcard that matches
-// nothing is refused ("no file matches"). A missing or unreadable
-// FILE argument is kept: adding it reports why it cannot be read.
+// False, every problem reported, when something is refused (a folder or an
+// entry of one that cannot be read, a list that cannot or that has a line
+// holding a NUL byte, standard input named in a list read from it, --name or
+// a TAB name for a folder or for more than one file), and when nothing is
+// left to pack ("nothing to pack"); nothing may be written then. Files left
+// out are reported as they are met (a non-regular file beneath a folder, the
+// pack itself, a temporary file), except those -x names. A wildcard that
+// matches nothing is refused: on Windows "no file matches", elsewhere "cannot
+// open" with a word on the shell, which expands them there. A missing or
+// unreadable FILE argument is kept: adding it reports why it cannot be read.
 bool GatherFiles(const std::vector<std::string>& arguments, const TOptions& options, const std::string& packPath,
                  std::vector<TGatheredFile>& files);
 

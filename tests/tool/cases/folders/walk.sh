@@ -31,9 +31,8 @@ expect_same d/b/noise.bin out/noise.bin
 expect_same d/a/deep/text.txt out/text.txt
 expect_same d/z/empty.dat out/empty.dat
 
-# An empty folder gives nothing: the pack is made empty.
+# An empty folder gives nothing to pack: refused (folders/nothing.sh).
 mkdir none
-vopack create e.pak none -q
-pack_reference ref-e.pak new
-expect_same e.pak ref-e.pak
+vopack create e.pak none -q 2>/dev/null && die "an empty folder made a pack"
+expect_missing e.pak
 no_temps

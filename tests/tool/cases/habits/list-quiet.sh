@@ -4,7 +4,7 @@ printf 'abc' >a.txt
 : >e.txt
 vopack create -q p.pak a.txt e.txt
 vopack list -q p.pak | sed 's/  [0-9-]*T[0-9:]*Z  /  TIME  /'
-vopack create -q empty.pak -x '*' e.txt
+pack_reference empty.pak new
 vopack list empty.pak
 vopack list -q empty.pak
 vopack list --json p.pak | sed 's/"time":"[^"]*"/"time":"TIME"/'
