@@ -71,10 +71,12 @@ std::string ShortMemberName(std::string_view utf8, const TNameTaken& taken) {
     std::string base = Joined(characters, first, dot, MaxBase);
     std::string ext = dot + 1 < characters.size() ? Joined(characters, dot + 1, characters.size(), MaxExt) : "";
     // Windows drops a trailing space, and a device name (CON, NUL.txt, ...)
-    // is no file there.
+    // is no file there; its "_" must still leave the base within 21 bytes
+    // ("NUL" and 18 spaces).
     std::string& last = ext.empty() ? base : ext;
     if (last.back() == ' ') last.back() = '_';
-    if (PortableNameProblem(base) == TNameProblem::npDeviceName) base += '_';
+    if (PortableNameProblem(base) == TNameProblem::npDeviceName)
+        base = Joined(characters, first, dot, MaxBase - 1) + "_";
     const std::string dotExt = ext.empty() ? std::string() : "." + ext;
     if (!taken(base + dotExt)) return base + dotExt;
     for (unsigned n = 1;; ++n) {

@@ -15,11 +15,12 @@ using TNameTaken = std::function<bool(const std::string& cp932)>;
 // The cp932 name for a UTF-8 file name: every character cp932 lacks or a
 // name may not hold (IsPortableCharacter), and every byte that is no UTF-8,
 // becomes "_"; so does a trailing space, and a device name's base gets a "_"
-// after it (CON_.txt); leading dots go; the extension
-// is what follows the last "." (other dots become "_"), cut to 3 bytes, and
-// the base is cut to 21, both on character boundaries. When taken says the
-// result is taken, the first free of base~1, base~2, ... (the base cut
-// further to make room) is given instead.
+// after it (CON_.txt; a base of 21 bytes is cut to 20 first); leading dots
+// go; the extension is what follows the last "." (other dots become "_"), cut
+// to 3 bytes, and the base is cut to 21, both on character boundaries. When
+// taken says the result is taken, the first free of base~1, base~2, ... (the
+// base cut further to make room) is given instead. The result always fits a
+// pack and is portable (PortableMemberName takes its UTF-8 back unchanged).
 std::string ShortMemberName(std::string_view utf8, const TNameTaken& taken);
 
 }  // namespace vopacktool
