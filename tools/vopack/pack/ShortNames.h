@@ -3,9 +3,11 @@
 // the base.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace vopacktool {
 
@@ -22,5 +24,21 @@ using TNameTaken = std::function<bool(const std::string& cp932)>;
 // base cut further to make room) is given instead. The result always fits a
 // pack and is portable (PortableMemberName takes its UTF-8 back unchanged).
 std::string ShortMemberName(std::string_view utf8, const TNameTaken& taken);
+
+// ShortMemberName for the files of one command, at a cost that stays flat
+// however many of them shorten to the same base: it remembers, for each
+// base and extension, the first number not yet found taken, and starts
+// there. Needs: a name taken stays taken over the namer's life, and so does
+// each name it gives (the caller records it). The names are those that
+// ShortMemberName gives one call after the other under the same taken.
+class TShortNamer {
+public:
+    std::string Name(std::string_view utf8, const TNameTaken& taken);
+
+private:
+    // Lookup key of the cut base, the extension and the number's digit
+    // count -> the first number of those digits that may still be free.
+    std::unordered_map<std::string, std::uint64_t> FNextNumber;
+};
 
 }  // namespace vopacktool
