@@ -80,8 +80,10 @@ std::string TShortNamer::Name(std::string_view utf8, const TNameTaken& taken) {
     // ("NUL" and 18 spaces).
     std::string& last = ext.empty() ? base : ext;
     if (last.back() == ' ') last.back() = '_';
-    if (PortableNameProblem(base) == TNameProblem::npDeviceName)
-        base = Joined(characters, first, dot, MaxBase - 1) + "_";
+    if (PortableNameProblem(base) == TNameProblem::npDeviceName) {
+        base = Joined(characters, first, dot, MaxBase - 1);
+        base += '_';
+    }
     const std::string dotExt = ext.empty() ? std::string() : "." + ext;
     if (!taken(base + dotExt)) return base + dotExt;
     // The names with a number of one digit count differ in the number alone,
