@@ -1,9 +1,11 @@
 // The vopack tool's name functions on arbitrary bytes: an extraction name
 // never leaves its folder, a pattern matches itself, the lookup key agrees
-// with the name comparison, and cp932 text comes back through UTF-8.
+// with the name comparison, cp932 text comes back through UTF-8, and a short
+// name fits, is portable and is new.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "MemberPattern.h"
@@ -41,9 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::string member;
     (void)MemberNameFromUtf8(a, member);
-    // A short name always fits and is portable.
-    const std::string shortName = ShortMemberName(a, [&](const std::string& n) { return SameMemberName(n, b); });
-    std::string back;
-    if (PortableMemberName(DisplayName(shortName), back) != TNameProblem::npNone || back != shortName) std::abort();
+    // A short name always fits and is portable; one namer given the same
+    // name again gives what a fresh call would, each name new.
+    std::set<std::string> taken = {MemberLookupKey(b)};
+    const auto isTaken = [&](const std::string& n) { return taken.contains(MemberLookupKey(n)); };
+    TShortNamer namer;
+    for (int round = 0; round < 3; ++round) {
+        const std::string shortName = ShortMemberName(a, isTaken);
+        std::string back;
+        if (PortableMemberName(DisplayName(shortName), back) != TNameProblem::npNone || back != shortName) std::abort();
+        if (namer.Name(a, isTaken) != shortName || !taken.insert(MemberLookupKey(shortName)).second) std::abort();
+    }
     return 0;
 }

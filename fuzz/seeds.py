@@ -112,6 +112,8 @@ SEEDS = {
         "cp932_backslash_trail": b"\x95\x5c.txt\0\x83\x65\x83\x58\x83\x67.TXT",
         "pattern": b"*.dat\0member?.dat",
         "dots": b".\0..",
+        # A device name with spaces after it, cut to a base of 21 bytes.
+        "device_with_spaces": b"NUL" + b" " * 32 + b"\xe5\xdf\xcf\xdf" + b" " * 42 + b"[.A\xeeNU\xee," + b"\0" + b" " * 8,
     },
 }
 

@@ -73,8 +73,8 @@ cmake --build --preset tsan --target OstrelParallelTest OstrelLevelsTest vopack_
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure \
   -R '^(Ostrel(Parallel|Levels)Test\.|vopack_tool\.(roundtrip|pack\.write|levels\.round-trip|overlap\..*|jobs\..*)$)'
 
-step "fuzzing, short runs"
-bash scripts/fuzz.sh 20
+step "fuzzing: the seeds, then a fixed number of runs from a fixed seed"
+bash scripts/fuzz.sh fixed
 
 step "windows build (mingw-w64), tests under Wine"
 cmake --preset windows >/dev/null

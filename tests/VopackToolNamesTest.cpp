@@ -147,12 +147,20 @@ TEST(ToolNamesPortableTest, ShortNamesAreAlwaysPortable) {
         {"a.tx ", "a.tx_"},      {"x.t ext", "x.t e"},  // a space inside the extension stays
         {"a\\b.txt", "a_b.txt"}, {"c1\xC2\x80", "c1_"},
     };
-    for (const Case& c : cases) {
-        const std::string name = ShortMemberName(c.utf8, [](const std::string&) { return false; });
-        EXPECT_EQ(name, c.cp932) << c.utf8;
+    const auto check = [](const std::string& utf8, const std::string& cp932) {
+        const std::string name = ShortMemberName(utf8, [](const std::string&) { return false; });
+        EXPECT_EQ(name, cp932) << utf8;
         std::string back;
-        EXPECT_EQ(PortableMemberName(DisplayName(name), back), TNameProblem::npNone) << c.utf8;
-    }
+        EXPECT_EQ(PortableMemberName(DisplayName(name), back), TNameProblem::npNone) << utf8;
+        EXPECT_EQ(back, name) << utf8;
+    };
+    for (const Case& c : cases) check(c.utf8, c.cp932);
+    // A device name's "_" keeps the base within 21 bytes: the spaces after
+    // NUL make it no less a device on Windows.
+    const std::string spaces(17, ' ');
+    check("NUL" + spaces + "   x.txt", "NUL" + spaces + "_.txt");
+    check("NUL" + std::string(32, ' ') + "\xE5\xDF\xCF\xDF" + std::string(42, ' ') + "[.A\xEENU\xEE,",
+          "NUL" + spaces + "_.A_N");
 }
 
 TEST(ToolNamesPortableTest, PathsInMessagesShowControlBytes) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -308,4 +309,33 @@ TEST(ToolFilesTest, OutputFolderIsTheOneOpened) {
     }
     std::error_code removed;
     fs::remove_all(root, removed);
+}
+
+// One namer over many files that shorten alike gives each the name a fresh
+// ShortMemberName would, taken names growing as they are given: past ~9
+// (the base cut once more), across upper and lower case, with names of the
+// pack in the way, and for bases that differ only beyond the cut (so that
+// their numbered names are one another's).
+TEST(ShortNamesTest, OneNamerGivesWhatEachCallWould) {
+    std::set<std::string> taken = {MemberLookupKey("abcdefghijklmnopqrs~2"), MemberLookupKey("ABCDEFGHIJKLMNOPQR~11"),
+                                   MemberLookupKey("abcdefghijklmnopqr~13.txt")};
+    const auto isTaken = [&](const std::string& name) { return taken.contains(MemberLookupKey(name)); };
+    const std::vector<std::string> kinds = {
+        "abcdefghijklmnopqrstuvwxyz",
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+        "abcdefghijklmnopqrsXYZ",
+        "abcdefghijklmnopqrstuvw.txt",
+        "abcdefghijklmnopqrsT.TXT",
+        // 18 bytes then a double-byte character: ~1 and ~10 cut before it alike.
+        "abcdefghijklmnopqr\xE6\x97\xA5\xE6\x9C\xAC",
+    };
+    TShortNamer namer;
+    for (int round = 0; round < 14; ++round) {
+        for (const std::string& utf8 : kinds) {
+            const std::string expected = ShortMemberName(utf8, isTaken);
+            const std::string name = namer.Name(utf8, isTaken);
+            ASSERT_EQ(name, expected) << utf8 << " in round " << round;
+            EXPECT_TRUE(taken.insert(MemberLookupKey(name)).second) << name;
+        }
+    }
 }

@@ -103,9 +103,10 @@ TNaming NameMembers(const std::vector<TGatheredFile>& files, TNamesMode mode, co
     const auto taken = [&](const std::string& cp932) {
         return given.contains(MemberLookupKey(cp932)) || (takenBy && !takenBy(cp932).empty());
     };
+    TShortNamer namer;
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (names[i].empty() && mode == TNamesMode::nmShort) {
-            names[i] = ShortMemberName(files[i].Name, taken);
+            names[i] = namer.Name(files[i].Name, taken);
             given.emplace(MemberLookupKey(names[i]), i);
             std::printf("%s -> %s\n", DisplayPath(files[i].Path).c_str(), DisplayName(names[i]).c_str());
         }

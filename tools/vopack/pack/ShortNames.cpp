@@ -56,6 +56,11 @@ std::string Joined(const std::vector<std::string>& characters, std::size_t first
 }  // namespace
 
 std::string ShortMemberName(std::string_view utf8, const TNameTaken& taken) {
+    TShortNamer namer;
+    return namer.Name(utf8, taken);
+}
+
+std::string TShortNamer::Name(std::string_view utf8, const TNameTaken& taken) {
     std::vector<std::string> characters = Cp932Characters(utf8);
     std::size_t first = 0;
     while (first < characters.size() && characters[first] == ".") ++first;
@@ -71,19 +76,39 @@ std::string ShortMemberName(std::string_view utf8, const TNameTaken& taken) {
     std::string base = Joined(characters, first, dot, MaxBase);
     std::string ext = dot + 1 < characters.size() ? Joined(characters, dot + 1, characters.size(), MaxExt) : "";
     // Windows drops a trailing space, and a device name (CON, NUL.txt, ...)
-    // is no file there.
+    // is no file there; its "_" must still leave the base within 21 bytes
+    // ("NUL" and 18 spaces).
     std::string& last = ext.empty() ? base : ext;
     if (last.back() == ' ') last.back() = '_';
-    if (PortableNameProblem(base) == TNameProblem::npDeviceName) base += '_';
+    if (PortableNameProblem(base) == TNameProblem::npDeviceName) {
+        base = Joined(characters, first, dot, MaxBase - 1);
+        base += '_';
+    }
     const std::string dotExt = ext.empty() ? std::string() : "." + ext;
     if (!taken(base + dotExt)) return base + dotExt;
-    for (unsigned n = 1;; ++n) {
-        std::string tail = "~";  // not "~" + ...: mingw's GCC 12 warns falsely of overlap
-        tail += std::to_string(n);
-        std::string name = Joined(characters, first, dot, MaxBase - tail.size());
-        name += tail;
-        name += dotExt;
-        if (!taken(name)) return name;
+    // The names with a number of one digit count differ in the number alone,
+    // so the numbers found taken need no second look: each file of a
+    // thousand that shorten alike costs about one look, not a thousand.
+    const std::string extKey = MemberLookupKey(dotExt);
+    std::uint64_t least = 1;  // the smallest number of this digit count
+    for (std::size_t digits = 1;; ++digits, least *= 10) {
+        const std::string cut = Joined(characters, first, dot, MaxBase - 1 - digits);
+        std::string key = MemberLookupKey(cut);
+        key += '\0';
+        key += extKey;
+        key += '\0';
+        key += std::to_string(digits);
+        std::uint64_t& number = FNextNumber.try_emplace(std::move(key), least).first->second;
+        for (; number < least * 10; ++number) {
+            std::string name = cut;
+            name += '~';  // not "~" + ...: mingw's GCC 12 warns falsely of overlap
+            name += std::to_string(number);
+            name += dotExt;
+            if (!taken(name)) {
+                ++number;  // given: taken from now on
+                return name;
+            }
+        }
     }
 }
 

@@ -240,7 +240,7 @@ bool TPackWriter::AddOpened(const TNewMember& member, TInputFile& input, bool co
         FPack->AddFileStream(member.Name.c_str(), &source, input.Size(), FileTimeOf(input.Time()), compress);
     FDone += input.Size();
     FProgress.Set(FDone);
-    if (!added) return Failed(member.Path);
+    if (!added) return Failed(member.Path, member.Name);
     TVoFileTable3 entry{};
     ToldAdded(member.Name, input.Size(), LastEntry(entry) ? entry.StoredSize : input.Size());
     return true;
@@ -261,7 +261,7 @@ bool TPackWriter::AddPrepared(const TNewMember& member, const TPreparedMember& p
     const bool added = FPack->AddStored(member.Name.c_str(), info, stored);
     FDone += prepared.Size;
     FProgress.Set(FDone);
-    if (!added) return Failed(member.Path);
+    if (!added) return Failed(member.Path, member.Name);
     ToldAdded(member.Name, info.Size, info.StoredSize);
     return true;
 }
@@ -279,7 +279,7 @@ bool TPackWriter::Delete(const std::string& name, bool forReplacement) {
 }
 
 bool TPackWriter::CopyFrom(TVoPack& source, const std::string& sourceName, const std::string& name) {
-    if (!FPack->AddPack(name.c_str(), &source, sourceName.c_str())) return Failed(FPath);
+    if (!FPack->AddPack(name.c_str(), &source, sourceName.c_str())) return Failed(FPath, name);
     TVoFileTable3 entry{};
     const bool known = LastEntry(entry);
     Told("copying", name, known ? entry.Size : 0, known ? entry.StoredSize : 0);
@@ -287,7 +287,7 @@ bool TPackWriter::CopyFrom(TVoPack& source, const std::string& sourceName, const
 }
 
 bool TPackWriter::Rename(const std::string& oldName, const std::string& newName) {
-    if (!FPack->RenameFile(oldName.c_str(), newName.c_str())) return Failed(FPath);
+    if (!FPack->RenameFile(oldName.c_str(), newName.c_str())) return Failed(FPath, newName);
     if (FReport) FReport->Member("renaming", DisplayName(oldName) + " -> " + DisplayName(newName), -1, -1);
     return true;
 }
@@ -363,7 +363,7 @@ bool TPackWriter::MemberTime(const std::string& name, std::uint64_t& time) {
 
 bool TPackWriter::LastEntry(TVoFileTable3& entry) { return FPack->GetFileEntry(FPack->GetFileNum() - 1, &entry); }
 
-bool TPackWriter::Failed(const std::string& detail) {
+bool TPackWriter::Failed(const std::string& detail, const std::string& name) {
     FProgress.Finish();
     const TVoPackResult result = FPack ? FPack->LastResult() : TVoPackResult::prNoPack;
     switch (result) {
@@ -371,7 +371,15 @@ bool TPackWriter::Failed(const std::string& detail) {
         case TVoPackResult::prShortRead: ReportError(texts::SourceShrank, detail); break;
         case TVoPackResult::prTooLarge: ReportError(texts::PackTooLarge, detail); break;
         case TVoPackResult::prNoMemory: ReportError(texts::NoMemory, detail); break;
-        case TVoPackResult::prNameRefused: ReportError(texts::NameTaken, detail); break;
+        case TVoPackResult::prNameRefused: {
+            const TNameProblem problem = name.empty() ? TNameProblem::npNone : StoredNameProblem(name);
+            if (problem == TNameProblem::npNone)
+                ReportError(texts::NameTaken, detail);
+            else
+                ReportError(texts::BadMemberName,
+                            detail + " (as " + DisplayName(name) + "): " + NameProblemText(problem, name));
+            break;
+        }
         case TVoPackResult::prNotFound: ReportError(texts::NoSuchMember, detail); break;
         case TVoPackResult::prCrcMismatch: ReportError(texts::MemberCrcMismatch, detail + " " + texts::CrcWayOn); break;
         case TVoPackResult::prMembersOutsideData: ReportError(texts::PackMembersOutside, FPath); break;

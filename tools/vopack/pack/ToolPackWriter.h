@@ -122,7 +122,9 @@ public:
     bool MemberTime(const std::string& name, std::uint64_t& time);
 
 private:
-    bool Failed(const std::string& detail);
+    // Reports why the pack refused; name is the member asked for, so that a
+    // name the pack cannot hold is not called taken.
+    bool Failed(const std::string& detail, const std::string& name = {});
     bool Fits(const TLeastGrowth& growth);
     void Track(std::int64_t size);
     bool StartNew(TOutputFile& file);
