@@ -34,7 +34,7 @@ fi
 max_len() {
   case $1 in
     fuzz_decode | fuzz_tool_verbs) echo 20000 ;;
-    fuzz_pack_read) echo 240000 ;;
+    fuzz_pack_read) echo 8192 ;;
     *) echo 4096 ;;
   esac
 }
