@@ -8,10 +8,10 @@
 #include <set>
 #include <string>
 
-#include "MemberPattern.h"
-#include "ShortNames.h"
 #include "ToolNames.h"
 #include "classlib/Cp932Utf8.h"
+#include "pack/MemberPattern.h"
+#include "pack/ShortNames.h"
 
 using namespace vopacktool;
 

@@ -28,12 +28,12 @@
 #include <string>
 #include <vector>
 
-#include "MemberPattern.h"
 #include "PackImage.h"
-#include "ToolFiles.h"
 #include "ToolNames.h"
 #include "Verbs.h"
 #include "classlib/Cp932Utf8.h"
+#include "files/ToolFiles.h"
+#include "pack/MemberPattern.h"
 #include "platform/posix/FileTime.h"
 
 using namespace vopacktool;

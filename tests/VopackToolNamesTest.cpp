@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ShortNames.h"
 #include "ToolNames.h"
+#include "pack/ShortNames.h"
 
 using namespace vopacktool;
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "ParallelCompress.h"
-#include "ToolPackWriter.h"
 #include "ToolProgress.h"
 #include "VopackToolTexts.h"
+#include "pack/ParallelCompress.h"
+#include "pack/ToolPackWriter.h"
 #include "tests/support/TestFolder.h"
 
 using namespace vopacktool;

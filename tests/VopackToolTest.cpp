@@ -12,14 +12,14 @@
 #include <system_error>
 #include <vector>
 
-#include "MemberPattern.h"
 #include "Options.h"
-#include "ShortNames.h"
-#include "ToolFiles.h"
 #include "ToolNames.h"
-#include "ToolPack.h"
 #include "ToolProgress.h"
 #include "Verbs.h"
+#include "files/ToolFiles.h"
+#include "pack/MemberPattern.h"
+#include "pack/ShortNames.h"
+#include "pack/ToolPack.h"
 
 using namespace vopacktool;
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ToolProgress.h"
-#include "WildcardExpansion.h"
 #include "classlib/Cp932Utf8.h"
+#include "pack/WildcardExpansion.h"
 
 using namespace vopacktool;
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "ToolFiles.h"
+#include "files/ToolFiles.h"
 
 namespace vopackpy {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "HelpText.h"
-#include "ToolFiles.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "files/ToolFiles.h"
 
 namespace vopacktool {
 

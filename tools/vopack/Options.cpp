@@ -7,9 +7,9 @@
 
 #include "HelpText.h"
 #include "Suggestion.h"
-#include "ToolFiles.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "files/ToolFiles.h"
 
 namespace vopacktool {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ToolFiles.h"
+#include "files/ToolFiles.h"
 
 namespace vopacktool {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "ToolFiles.h"
 #include "ToolNames.h"
+#include "files/ToolFiles.h"
 
 namespace vopacktool {
 

@@ -3,13 +3,13 @@
 // pack, which is created when missing. Names are checked against the pack
 // and each other before anything is written; the pack is replaced only when
 // complete.
-#include "FileGathering.h"
-#include "MemberAdding.h"
-#include "NewMembers.h"
-#include "ToolPackWriter.h"
 #include "ToolSummary.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "pack/FileGathering.h"
+#include "pack/MemberAdding.h"
+#include "pack/NewMembers.h"
+#include "pack/ToolPackWriter.h"
 
 namespace vopacktool {
 

@@ -4,14 +4,14 @@
 // to hold is streamed in its turn.
 #include <memory>
 
-#include "MemberExpanding.h"
-#include "MemberSelection.h"
-#include "OrderedWork.h"
-#include "ToolFiles.h"
 #include "ToolNames.h"
-#include "ToolPack.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "files/ToolFiles.h"
+#include "pack/MemberExpanding.h"
+#include "pack/MemberSelection.h"
+#include "pack/OrderedWork.h"
+#include "pack/ToolPack.h"
 
 namespace vopacktool {
 

@@ -1,9 +1,9 @@
 // vopack compact PACK: a new pack of the live members only, in catalogue
 // order, their stored bytes copied as they are; it replaces the old pack
 // whole or not at all.
-#include "ToolPackWriter.h"
 #include "ToolSummary.h"
 #include "Verbs.h"
+#include "pack/ToolPackWriter.h"
 
 namespace vopacktool {
 

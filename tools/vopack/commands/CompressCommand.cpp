@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "ToolFiles.h"
-#include "ToolStreams.h"
 #include "ToolSummary.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "files/ToolFiles.h"
+#include "files/ToolStreams.h"
 #include "vopack/StreamFormat.h"
 #include "vopack/Vopack.h"
 

@@ -3,14 +3,14 @@
 // made when it does not exist. Without NEW_NAME, MEMBER is a pattern and
 // every member it chooses is copied under its own name; with NEW_NAME it
 // names one member.
-#include "MemberSelection.h"
-#include "NewMembers.h"
 #include "ToolNames.h"
-#include "ToolPack.h"
-#include "ToolPackWriter.h"
 #include "ToolSummary.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "pack/MemberSelection.h"
+#include "pack/NewMembers.h"
+#include "pack/ToolPack.h"
+#include "pack/ToolPackWriter.h"
 
 namespace vopacktool {
 

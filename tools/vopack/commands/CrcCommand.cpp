@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "ToolFiles.h"
 #include "ToolNames.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "files/ToolFiles.h"
 #include "vopack/Vopack.h"
 
 namespace vopacktool {

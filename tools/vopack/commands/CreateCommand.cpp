@@ -2,13 +2,13 @@
 // [-x PATTERN] [-T LIST] [--names MODE]: a new pack of the files (folders
 // walked), each under its base name (or NAME), compressed when that makes
 // it smaller. Names are checked before anything is written.
-#include "FileGathering.h"
-#include "MemberAdding.h"
-#include "NewMembers.h"
-#include "ToolPackWriter.h"
 #include "ToolSummary.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "pack/FileGathering.h"
+#include "pack/MemberAdding.h"
+#include "pack/NewMembers.h"
+#include "pack/ToolPackWriter.h"
 
 namespace vopacktool {
 

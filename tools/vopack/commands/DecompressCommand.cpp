@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "ToolFiles.h"
-#include "ToolStreams.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "files/ToolFiles.h"
+#include "files/ToolStreams.h"
 #include "vopack/OstrelPump.h"
 #include "vopack/Vopack.h"
 

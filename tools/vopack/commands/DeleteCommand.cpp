@@ -2,10 +2,10 @@
 // MEMBER that matches nothing is reported and makes the exit status 1, but
 // the others are still deleted. When nothing matches, the pack is left as
 // it was.
-#include "MemberSelection.h"
-#include "ToolPackWriter.h"
 #include "ToolSummary.h"
 #include "Verbs.h"
+#include "pack/MemberSelection.h"
+#include "pack/ToolPackWriter.h"
 
 namespace vopacktool {
 

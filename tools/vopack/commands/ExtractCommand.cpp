@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "MemberExpanding.h"
-#include "MemberSelection.h"
-#include "OrderedWork.h"
 #include "ToolNames.h"
-#include "ToolPack.h"
 #include "ToolSummary.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "pack/MemberExpanding.h"
+#include "pack/MemberSelection.h"
+#include "pack/OrderedWork.h"
+#include "pack/ToolPack.h"
 
 namespace vopacktool {
 

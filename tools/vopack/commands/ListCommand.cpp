@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include "MemberSelection.h"
 #include "ToolJson.h"
 #include "ToolNames.h"
-#include "ToolPack.h"
 #include "Verbs.h"
+#include "pack/MemberSelection.h"
+#include "pack/ToolPack.h"
 
 namespace vopacktool {
 

@@ -4,10 +4,10 @@
 // written. A member that hides a later one of its name is renamed only in
 // case, which keeps the hidden one hidden.
 #include "ToolNames.h"
-#include "ToolPackWriter.h"
 #include "ToolSummary.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "pack/ToolPackWriter.h"
 
 namespace vopacktool {
 

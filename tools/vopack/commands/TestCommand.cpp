@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "MemberExpanding.h"
-#include "OrderedWork.h"
 #include "ToolJson.h"
 #include "ToolNames.h"
-#include "ToolPack.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "pack/MemberExpanding.h"
+#include "pack/OrderedWork.h"
+#include "pack/ToolPack.h"
 
 namespace vopacktool {
 

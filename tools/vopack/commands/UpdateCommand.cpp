@@ -5,14 +5,14 @@
 // members older than their file, --existing never adds. Names are checked
 // before anything is written; the files are gathered and named as add
 // gathers and names them (folders, -x, -T, --names).
-#include "FileGathering.h"
-#include "MemberAdding.h"
-#include "NewMembers.h"
 #include "ToolNames.h"
-#include "ToolPackWriter.h"
 #include "ToolSummary.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "pack/FileGathering.h"
+#include "pack/MemberAdding.h"
+#include "pack/NewMembers.h"
+#include "pack/ToolPackWriter.h"
 
 namespace vopacktool {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ToolFiles.h"
+#include "files/ToolFiles.h"
 
 namespace vopacktool::sys {
 

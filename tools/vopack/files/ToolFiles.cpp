@@ -2,7 +2,7 @@
 // files that an interrupted run removes, preparing an output beside its
 // target, and Commit (close, re-inspect the target, rename or refuse,
 // report). The system calls under it are in SystemFiles.h.
-#include "ToolFiles.h"
+#include "files/ToolFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,11 +13,11 @@
 #include <mutex>
 #include <vector>
 
-#include "SystemFiles.h"
-#include "TempName.h"
 #include "ToolNames.h"
-#include "ToolStreams.h"
 #include "VopackToolTexts.h"
+#include "files/SystemFiles.h"
+#include "files/TempName.h"
+#include "files/ToolStreams.h"
 
 namespace vopacktool {
 

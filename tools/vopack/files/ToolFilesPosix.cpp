@@ -18,9 +18,9 @@
 #include <cstring>
 #include <string>
 
-#include "SystemFiles.h"
-#include "ToolFiles.h"
 #include "VopackToolTexts.h"
+#include "files/SystemFiles.h"
+#include "files/ToolFiles.h"
 #include "platform/posix/FileTime.h"
 
 namespace vopacktool {

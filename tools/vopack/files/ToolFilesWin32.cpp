@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "SystemFiles.h"
-#include "ToolFiles.h"
 #include "VopackToolTexts.h"
+#include "files/SystemFiles.h"
+#include "files/ToolFiles.h"
 
 namespace vopacktool {
 

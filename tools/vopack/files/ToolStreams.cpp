@@ -1,4 +1,4 @@
-#include "ToolStreams.h"
+#include "files/ToolStreams.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ToolFiles.h"
 #include "classlib/Streams.h"
+#include "files/ToolFiles.h"
 
 namespace vopacktool {
 

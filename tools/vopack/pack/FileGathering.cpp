@@ -1,17 +1,17 @@
-#include "FileGathering.h"
+#include "pack/FileGathering.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "FolderListing.h"
-#include "MemberPattern.h"
-#include "ToolFiles.h"
 #include "ToolNames.h"
 #include "VopackToolTexts.h"
-#include "WildcardExpansion.h"
 #include "classlib/Cp932Utf8.h"
+#include "files/ToolFiles.h"
+#include "pack/FolderListing.h"
+#include "pack/MemberPattern.h"
+#include "pack/WildcardExpansion.h"
 
 namespace vopacktool {
 

@@ -1,10 +1,10 @@
-#include "FolderListing.h"
+#include "pack/FolderListing.h"
 
 #include <utility>
 
-#include "SystemFiles.h"
 #include "ToolNames.h"
 #include "VopackToolTexts.h"
+#include "files/SystemFiles.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ToolFiles.h"
+#include "files/ToolFiles.h"
 
 namespace vopacktool {
 

@@ -1,9 +1,9 @@
-#include "MemberAdding.h"
+#include "pack/MemberAdding.h"
 
 #include <memory>
 #include <thread>
 
-#include "ParallelCompress.h"
+#include "pack/ParallelCompress.h"
 
 namespace vopacktool {
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "NewMembers.h"
 #include "Options.h"
-#include "ToolPackWriter.h"
+#include "pack/NewMembers.h"
+#include "pack/ToolPackWriter.h"
 
 namespace vopacktool {
 

@@ -1,9 +1,9 @@
-#include "MemberExpanding.h"
+#include "pack/MemberExpanding.h"
 
 #include <algorithm>
 #include <new>
 
-#include "MemberAdding.h"
+#include "pack/MemberAdding.h"
 
 #include "vopack/CrcCheck.h"
 #include "vopack/OstrelDecode.h"

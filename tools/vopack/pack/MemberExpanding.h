@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Options.h"
-#include "ToolPack.h"
+#include "pack/ToolPack.h"
 
 namespace vopacktool {
 

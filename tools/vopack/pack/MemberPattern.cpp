@@ -1,4 +1,4 @@
-#include "MemberPattern.h"
+#include "pack/MemberPattern.h"
 
 #include "ToolNames.h"
 #include "platform/Cp932.h"

@@ -1,10 +1,10 @@
-#include "MemberSelection.h"
+#include "pack/MemberSelection.h"
 
-#include "MemberPattern.h"
-#include "ToolFiles.h"
 #include "ToolNames.h"
 #include "VopackToolTexts.h"
 #include "classlib/Cp932Utf8.h"
+#include "files/ToolFiles.h"
+#include "pack/MemberPattern.h"
 
 namespace vopacktool {
 

@@ -1,14 +1,14 @@
-#include "NewMembers.h"
+#include "pack/NewMembers.h"
 
 #include <cstdio>
 #include <map>
 #include <utility>
 
-#include "ShortNames.h"
-#include "ToolFiles.h"
 #include "ToolNames.h"
-#include "ToolStreams.h"
 #include "VopackToolTexts.h"
+#include "files/ToolFiles.h"
+#include "files/ToolStreams.h"
+#include "pack/ShortNames.h"
 
 namespace vopacktool {
 

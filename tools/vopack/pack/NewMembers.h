@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "FileGathering.h"
 #include "Options.h"
+#include "pack/FileGathering.h"
 
 namespace vopacktool {
 

@@ -1,8 +1,8 @@
-#include "OrderedWork.h"
+#include "pack/OrderedWork.h"
 
 #include <utility>
 
-#include "ToolFiles.h"
+#include "files/ToolFiles.h"
 
 namespace vopacktool {
 

@@ -1,11 +1,11 @@
-#include "ParallelCompress.h"
+#include "pack/ParallelCompress.h"
 
 #include <memory>
 #include <new>
 
 #include <algorithm>
 
-#include "ToolFiles.h"
+#include "files/ToolFiles.h"
 #include "vopack/OstrelParallel.h"
 #include "vopack/OstrelPump.h"
 

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "NewMembers.h"
-#include "ToolPackWriter.h"
+#include "pack/NewMembers.h"
+#include "pack/ToolPackWriter.h"
 #include "vopack/OstrelLevel.h"
 
 namespace vopacktool {

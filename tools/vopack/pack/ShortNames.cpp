@@ -1,4 +1,4 @@
-#include "ShortNames.h"
+#include "pack/ShortNames.h"
 
 #include <utility>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "ToolPack.h"
+#include "pack/ToolPack.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include <new>
 
 #include "ToolNames.h"
-#include "ToolStreams.h"
 #include "VopackToolTexts.h"
 #include "classlib/Forms.h"
+#include "files/ToolStreams.h"
 #include "vopack/OstrelPump.h"
 #include "vopack/internal/pack/PackCatalogue.h"
 #include "vopack/internal/pack/PackRecords.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "ToolFiles.h"
 #include "ToolProgress.h"
 #include "classlib/Forms.h"
+#include "files/ToolFiles.h"
 #include "vopack/Vopack.h"
 #include "vopack/internal/pack/PackLayout.h"
 

@@ -1,12 +1,12 @@
-#include "ToolPackWriter.h"
+#include "pack/ToolPackWriter.h"
 
 #include <algorithm>
 #include <new>
 
 #include "ToolNames.h"
-#include "ToolPack.h"
 #include "VopackToolTexts.h"
 #include "classlib/Forms.h"
+#include "pack/ToolPack.h"
 #include "vopack/internal/pack/PackRecords.h"
 
 namespace vopacktool {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "NewMembers.h"
-#include "ToolFiles.h"
 #include "ToolProgress.h"
-#include "ToolStreams.h"
 #include "ToolSummary.h"
 #include "classlib/Forms.h"
+#include "files/ToolFiles.h"
+#include "files/ToolStreams.h"
+#include "pack/NewMembers.h"
 #include "vopack/Vopack.h"
 
 namespace vopacktool {

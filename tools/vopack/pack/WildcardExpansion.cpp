@@ -1,14 +1,14 @@
-#include "WildcardExpansion.h"
+#include "pack/WildcardExpansion.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "FolderListing.h"
-#include "MemberPattern.h"
-#include "ToolFiles.h"
 #include "ToolNames.h"
 #include "VopackToolTexts.h"
 #include "classlib/Cp932Utf8.h"
+#include "files/ToolFiles.h"
+#include "pack/FolderListing.h"
+#include "pack/MemberPattern.h"
 
 namespace vopacktool {
 
