@@ -137,7 +137,7 @@ const TVerb VerbTable[] = {
     {"help",
      "[COMMAND]",
      "show this list, or a command's arguments and options",
-     0,
+     osManual,
      0,
      1,
      RunHelp,
@@ -160,7 +160,25 @@ std::string UnknownVerb(const std::string& name) {
     return name + DidYouMean(name, names);
 }
 
+// The synopsis and options of `verbs` as the manual (--markdown) or the
+// manual page (--roff) shows them.
+void PrintManualHelp(const TOptions& options, const TVerb* verbs, std::size_t count) {
+    TManualHelp help;
+    unsigned all = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        help.Verbs.push_back({&verbs[i], OptionHelp(verbs[i].Options)});
+        all |= verbs[i].Options;
+    }
+    help.All = OptionHelp(all);
+    help.Common = OptionHelp(0);
+    std::fputs((options.Markdown ? ManualMarkdown(help) : ManualRoff(help)).c_str(), stdout);
+}
+
 int RunHelp(const TOptions& options) {
+    if (options.Arguments.empty() && (options.Markdown || options.Roff)) {
+        PrintManualHelp(options, VerbTable, std::size(VerbTable));
+        return ExitOk;
+    }
     if (options.Arguments.empty()) {
         PrintUsage(stdout);
         return ExitOk;
@@ -171,7 +189,10 @@ int RunHelp(const TOptions& options) {
         std::fprintf(stderr, "%s\n", texts::SeeHelp);
         return ExitUsage;
     }
-    PrintCommandHelp(*verb, stdout);
+    if (options.Markdown || options.Roff)
+        PrintManualHelp(options, verb, 1);
+    else
+        PrintCommandHelp(*verb, stdout);
     return ExitOk;
 }
 

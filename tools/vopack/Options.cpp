@@ -70,8 +70,15 @@ void DefineOptions(CLI::App& app, unsigned set, TOptions& options, TTypedValues&
         flag("--newer", options.Newer, "replace a member only with a later file");
         flag("--existing", options.Existing, "only replace members, never add");
     }
+    if (set & osManual) {
+        flag("--markdown", options.Markdown, "the synopsis and options as the manual's Markdown");
+        flag("--roff", options.Roff, "the synopsis and options as the manual page's roff");
+    }
     app.add_option("ARGUMENTS", positional);
 }
+
+// Options that exclude each other, each before its partner in the help.
+constexpr const char* ExclusivePairs[][2] = {{"--force", "--skip"}, {"--fast", "--best"}, {"--markdown", "--roff"}};
 
 // The options of every command, for questions asked before the command is
 // known.
@@ -209,6 +216,28 @@ void PrintCommandHelp(const TVerb& verb, std::FILE* out) {
     std::fputs(CommandHelp(verb, OptionRows(app)).c_str(), out);
 }
 
+std::vector<TOptionHelp> OptionHelp(unsigned set) {
+    CLI::App app;
+    TOptions options;
+    TTypedValues typed;
+    std::vector<std::string> positional;
+    DefineOptions(app, set, options, typed, positional);
+    std::vector<TOptionHelp> help;
+    const CLI::Option* helpFlag = app.get_help_ptr();
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->get_positional() || option == helpFlag) continue;
+        std::string names = option->get_name(false, true);
+        for (std::size_t comma = names.find(','); comma != std::string::npos; comma = names.find(',', comma + 2))
+            names.replace(comma, 1, ", ");
+        help.push_back({names, option->get_option_text(), option->get_description(), option->get_expected_max() > 1});
+    }
+    help.push_back({"-h, --help", "", helpFlag->get_description()});
+    for (std::size_t i = 0; i + 1 < help.size(); ++i)
+        for (const auto& pair : ExclusivePairs)
+            if (help[i].Names.ends_with(pair[0]) && help[i + 1].Names.ends_with(pair[1])) help[i].ExcludesNext = true;
+    return help;
+}
+
 int ParseOptions(const TVerb& verb, const std::vector<std::string>& arguments, TOptions& options) {
     CLI::App app;
     TTypedValues typed;
@@ -241,6 +270,7 @@ int ParseOptions(const TVerb& verb, const std::vector<std::string>& arguments, T
     if (options.Quiet && options.Verbose) return Usage(verb, texts::QuietAndVerbose);
     if (options.Force && options.Skip) return Usage(verb, texts::ForceAndSkip);
     if (typed.Fast && typed.Best) return Usage(verb, texts::FastAndBest);
+    if (options.Markdown && options.Roff) return Usage(verb, texts::MarkdownAndRoff);
     options.Level = typed.Fast ? olFast : typed.Best ? olBest : olExact;
     options.Arguments = std::move(positional);
     return -1;

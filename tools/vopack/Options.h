@@ -28,6 +28,7 @@ enum TOptionSet : unsigned {
     osNames = 1u << 17,  // --names strict|skip|short
     osCompact = 1u << 24,  // --compact: deleted entries' bytes reclaimed at the end
     osUpdate = 1u << 25,  // --newer, --existing
+    osManual = 1u << 26,  // --markdown, --roff: help's synopsis and options for the manuals
 };
 
 // What --names does with a file whose name the pack cannot hold: refuse
@@ -54,6 +55,8 @@ struct TOptions {
     bool Compact = false;  // --compact
     bool Newer = false;  // --newer: replace only members older than their file
     bool Existing = false;  // --existing: only replace, never add
+    bool Markdown = false;  // --markdown (help)
+    bool Roff = false;  // --roff (help)
 
     // The progress bar: not with -q, and not with -v, whose lines take its place.
     bool ShowsProgress() const { return !Quiet && !Verbose; }
@@ -70,6 +73,19 @@ int ParseOptions(const TVerb& verb, const std::vector<std::string>& arguments, T
 
 // The command's help: usage line, summary, arguments and options.
 void PrintCommandHelp(const TVerb& verb, std::FILE* out);
+
+// An option as the help and the manuals show it.
+struct TOptionHelp {
+    std::string Names;  // "-C, --directory"
+    std::string Value;  // "DIR"; empty: a flag
+    std::string Description;
+    bool Repeatable = false;  // -x: each one counts
+    bool ExcludesNext = false;  // --force with --skip after it, --fast with --best
+};
+
+// The options of `set` and those every command takes, in the order the help
+// lists them, -h last.
+std::vector<TOptionHelp> OptionHelp(unsigned set);
 
 // Whether `argument`, an option given before the command, takes the next
 // argument as its value ("-C", "--name", "-qj"; not "--name=x" or "-j4") in
