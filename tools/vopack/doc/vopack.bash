@@ -33,43 +33,22 @@ _vopack_help() {
     printf '%s\n' "${_vopack_help_cache[$key]}"
 }
 
-# What a program whose help we cannot read is taken to have: its commands
-# and their arguments.
-_vopack_known_synopsis() {
-    case $1 in
-    list | extract) echo "PACK [MEMBER...]" ;;
-    test) echo "PACK..." ;;
-    cat | delete) echo "PACK MEMBER..." ;;
-    create | add | update) echo "PACK FILE..." ;;
-    copy) echo "FROM_PACK MEMBER TO_PACK [NEW_NAME]" ;;
-    compact) echo "PACK" ;;
-    rename) echo "PACK OLD NEW" ;;
-    compress) echo "INPUT OUTPUT" ;;
-    decompress) echo "INPUT OUTPUT SIZE" ;;
-    crc) echo "FILE..." ;;
-    esac
-}
-_vopack_known_commands=(list test extract cat create add delete copy update compact rename compress decompress crc)
-
 # The commands, one a line: the first words of the lines of the help's
 # "commands:" list (or its "  vopack COMMAND ARGUMENTS" lines).
 _vopack_commands() {
-    local line found="" listing=""
+    local line listing=""
     local prefixed='^[[:space:]]+[^[:space:]]*vopack(\.exe)?[[:space:]]+([a-z][a-z-]*)([[:space:]]|$)'
     while IFS= read -r line; do
         if [[ $line =~ $prefixed ]]; then
             printf '%s\n' "${BASH_REMATCH[2]}"
-            found=1
         elif [[ $line =~ ^[Cc]ommands: ]]; then
             listing=1
         elif [[ -z $line ]]; then
             listing=""
         elif [[ -n $listing && $line =~ ^[[:space:]]+([a-z][a-z-]*)([[:space:]]|$) ]]; then
             printf '%s\n' "${BASH_REMATCH[1]}"
-            found=1
         fi
     done < <(_vopack_help "$1" "")
-    [[ -n $found ]] || printf '%s\n' "${_vopack_known_commands[@]}"
 }
 
 # The synopsis of COMMAND (the words after its name), from its help's usage
@@ -82,7 +61,6 @@ _vopack_synopsis() {
             return
         fi
     done < <(_vopack_help "$1" "$2")
-    _vopack_known_synopsis "$2"
 }
 
 # The options of COMMAND (empty: those before a command), one a line as
