@@ -145,6 +145,36 @@ TEST(HelpTextTest, CommandHelpNamesItsArgumentsAndOptions) {
               "  -h, --help   show this help\n");
 }
 
+// The manuals' synopsis: common options left to one line, an option the
+// synopsis already writes not repeated, exclusive pairs and repeatable
+// options marked, continuation lines under the arguments, nothing past 80.
+TEST(HelpTextTest, ManualSynopsisFromTheTable) {
+    const TVerb verb{"extract", "PACK [MEMBER...] [-C DIR]", "extract", 0, 1, -1, RunNothing};
+    const std::vector<TOptionHelp> common = {{"-q, --quiet", "", "quiet"}, {"-h, --help", "", "help"}};
+    std::vector<TOptionHelp> options = common;
+    options.push_back({"-C, --directory", "DIR", "extract into DIR"});
+    options.push_back({"-f, --force", "", "replace", false, true});
+    options.push_back({"--skip", "", "keep"});
+    options.push_back({"-x, --exclude", "PATTERN", "leave out", true});
+    for (const char* name : {"--aaaaaaaaaa", "--bbbbbbbbbb", "--cccccccccc", "--dddddddddd"})
+        options.push_back({name, "VALUE", "padding"});
+    const TManualHelp help{{{&verb, options}}, options, common};
+    const std::string markdown = ManualMarkdown(help);
+    const std::vector<std::string> lines = Lines(markdown);
+    for (const std::string& line : lines) EXPECT_LE(line.size(), HelpWidth) << line;
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "    vopack extract PACK [MEMBER...] [-C DIR] [-f | --skip] [-x PATTERN]...");
+    EXPECT_EQ(lines[3].substr(0, 20), std::string(19, ' ') + "[");
+    EXPECT_NE(markdown.find("Every command takes `-q` and `-h` as well."), std::string::npos);
+    EXPECT_NE(markdown.find("| `-q, --quiet` | every command | quiet |"), std::string::npos);
+    EXPECT_NE(markdown.find("| `-x, --exclude PATTERN` | extract | leave out |"), std::string::npos);
+    const std::string roff = ManualRoff(help);
+    EXPECT_NE(roff.find(".SY \"vopack extract\"\n\\fIPACK\\fR [\\fIMEMBER\\fR...] [\\fB\\-C\\fR\\ \\fIDIR\\fR] "
+                        "[\\fB\\-f\\fR\\ |\\ \\fB\\-\\-skip\\fR]"),
+              std::string::npos)
+        << roff;
+}
+
 TEST(OptionsTest, OptionsBeforeTheCommandThatTakeTheNextWord) {
     struct Case {
         const char* argument;
