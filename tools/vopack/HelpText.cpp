@@ -115,7 +115,8 @@ std::vector<std::string> SynopsisGroups(const TVerbOptions& verb, const std::vec
     for (std::size_t i = 0; i < options.size(); ++i) {
         const TOptionHelp& option = options[i];
         if (Takes(common, option) || synopsis.find(OptionWord(option)) != std::string::npos) continue;
-        std::string text = "[" + OptionWord(option);
+        std::string text(1, '[');
+        text += OptionWord(option);
         if (option.ExcludesNext && i + 1 < options.size()) text += " | " + OptionWord(options[++i]);
         text += option.Repeatable ? "]..." : "]";
         groups.push_back(text);
@@ -128,7 +129,10 @@ std::string TakenBy(const TManualHelp& help, const TOptionHelp& option) {
     if (Takes(help.Common, option)) return "every command";
     std::string names;
     for (const TVerbOptions& verb : help.Verbs)
-        if (Takes(verb.Options, option)) names += (names.empty() ? "" : ", ") + std::string(verb.Verb->Name);
+        if (Takes(verb.Options, option)) {
+            if (!names.empty()) names += ", ";
+            names += verb.Verb->Name;
+        }
     return names;
 }
 
@@ -212,8 +216,10 @@ std::string ManualRoff(const TManualHelp& help) {
     for (const TVerbOptions& verb : help.Verbs) {
         out += std::string(".SY \"") + Tool + " " + verb.Verb->Name + "\"\n";
         std::string words;
-        for (const std::string& group : SynopsisGroups(verb, help.Common))
-            words += (words.empty() ? "" : " ") + RoffGroup(group);
+        for (const std::string& group : SynopsisGroups(verb, help.Common)) {
+            if (!words.empty()) words += ' ';
+            words += RoffGroup(group);
+        }
         if (!words.empty()) out += words + "\\&\n";
         out += ".YS\n";
     }
@@ -226,8 +232,10 @@ std::string ManualRoff(const TManualHelp& help) {
         while (start <= option.Names.size()) {
             std::size_t end = option.Names.find(", ", start);
             if (end == std::string::npos) end = option.Names.size();
-            names +=
-                (names.empty() ? "" : ", ") + ("\\fB" + RoffEscaped(option.Names.substr(start, end - start))) + "\\fR";
+            if (!names.empty()) names += ", ";
+            names += "\\fB";
+            names += RoffEscaped(option.Names.substr(start, end - start));
+            names += "\\fR";
             start = end + 2;
         }
         if (!option.Value.empty()) names += " \\fI" + option.Value + "\\fR";
