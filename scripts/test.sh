@@ -30,7 +30,7 @@ cmake --preset debug >/dev/null
 cmake --build --preset debug
 ctest --preset debug
 
-step "installed package: find_package from another project"
+step "installed package: find_package from another project, and pkg-config"
 rm -rf build/package
 cmake --install build/debug --prefix build/package/prefix >/dev/null
 cmake -S tests/package -B build/package/consumer -G Ninja -DCMAKE_CXX_COMPILER=g++ \
@@ -44,6 +44,10 @@ cmake -S examples -B build/package/examples -G Ninja -DCMAKE_CXX_COMPILER=g++ \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined >/dev/null
 cmake --build build/package/examples
 bash tests/package/run-examples.sh build/package/examples
+# The installed examples again, built without CMake from pkg-config's flags.
+bash tests/package/build-with-pkg-config.sh build/package/prefix build/package/examples-pkg-config \
+  -fsanitize=address,undefined
+bash tests/package/run-examples.sh build/package/examples-pkg-config
 
 step "python module: built (KAVRENTA_PYTHON), its tests, and installed with pip from no index"
 # Debian's own Python (pybind11-dev and python3-pytest belong to it), not one
