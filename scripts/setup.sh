@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-posix wine wine64 xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic locales
   zlib1g-dev liblz4-dev libzstd-dev libcli11-dev
   pybind11-dev python3-dev python3-pytest python3-setuptools python3-wheel python3-venv python3-pip
-  man-db groff-base
+  man-db groff-base pkgconf
 )
 
 missing=()

@@ -30,7 +30,7 @@ cmake --preset debug >/dev/null
 cmake --build --preset debug
 ctest --preset debug
 
-step "installed package: find_package from another project"
+step "installed package: find_package from another project, and pkg-config"
 rm -rf build/package
 cmake --install build/debug --prefix build/package/prefix >/dev/null
 cmake -S tests/package -B build/package/consumer -G Ninja -DCMAKE_CXX_COMPILER=g++ \
@@ -44,18 +44,37 @@ cmake -S examples -B build/package/examples -G Ninja -DCMAKE_CXX_COMPILER=g++ \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined >/dev/null
 cmake --build build/package/examples
 bash tests/package/run-examples.sh build/package/examples
+# The installed examples again, built without CMake from pkg-config's flags.
+bash tests/package/build-with-pkg-config.sh build/package/prefix build/package/examples-pkg-config \
+  -fsanitize=address,undefined
+bash tests/package/run-examples.sh build/package/examples-pkg-config
 
-step "python module: built (KAVRENTA_PYTHON), its tests, and installed with pip from no index"
+step "python module: built (KAVRENTA_PYTHON), its tests, and installed with pip from no index and a read-only checkout"
 # Debian's own Python (pybind11-dev and python3-pytest belong to it), not one
 # found first on PATH.
 cmake -S . -B build/python -G Ninja -DCMAKE_BUILD_TYPE=Release -DKAVRENTA_PYTHON=ON -DKAVRENTA_TESTS=OFF \
   -DKAVRENTA_BENCH=ON -DPython_EXECUTABLE=/usr/bin/python3 >/dev/null
 cmake --build build/python --target vopack_python vopack_cli  # the archiver: the tests change packs beside it
 PYTHONPATH=build/python/python /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests
-rm -rf build/python/venv
+# pip builds in a temporary folder of its own: installed from a read-only
+# copy of the checkout, which must come out as it went in.
+[[ ! -d build/python/checkout ]] || chmod -R u+w build/python/checkout  # a run that stopped half-way
+rm -rf build/python/venv build/python/checkout
 /usr/bin/python3 -m venv --system-site-packages build/python/venv
-KAVRENTA_PYTHON_BUILD_DIR=$PWD/build/python build/python/venv/bin/pip install -q --no-build-isolation --no-index ./python
-(cd build && python/venv/bin/python -c 'import vopack; assert vopack.crc16(b"123456789") == 0x6F91')
+mkdir -p build/python/checkout
+tar --exclude=./build --exclude=./.git -cf - . | tar -xf - -C build/python/checkout
+chmod -R a-w build/python/checkout
+listing() { (cd build/python/checkout && find . -printf '%p %y %s %T@ %m\n' | sort); }
+before=$(listing)
+build/python/venv/bin/pip install -q --no-build-isolation --no-index build/python/checkout/python
+if [[ $(listing) != "$before" ]]; then
+  echo "pip install changed the checkout it installed from:" >&2
+  diff <(echo "$before") <(listing) >&2 || true
+  exit 1
+fi
+chmod -R u+w build/python/checkout
+(cd build && python/venv/bin/python -c 'import importlib.metadata as m, vopack
+assert vopack.crc16(b"123456789") == 0x6F91 and vopack.__version__ == m.version("vopack")')
 
 step "benchmark programs: built (scripts/bench.sh runs them), so that they cannot rot unseen"
 cmake --build build/python --target EncodeBench DecodeBench CrcBench PackReadBench PackCatalogueBench

@@ -277,6 +277,22 @@ TEST(VoPackRecordsTest, EveryResultHasItsOwnName) {
     EXPECT_STREQ(VoPackResultName(static_cast<TVoPackResult>(last + 1)), "?");
 }
 
+TEST(VoPackRecordsTest, EveryResultHasItsOwnEnglishText) {
+    std::set<std::string> texts;
+    const auto last = static_cast<int>(TVoPackResult::prCannotOpen);
+    for (int r = 0; r <= last; ++r) {
+        const std::string text = VoPackResultText(static_cast<TVoPackResult>(r));
+        EXPECT_TRUE(texts.insert(text).second) << r << ": " << text;
+        EXPECT_NE(text, "unknown result") << r;
+        // Plain ASCII, one line, no full stop: it goes after "name: " in a message.
+        EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) << text;
+        EXPECT_FALSE(text.empty() || text.back() == '.' || text.back() == ' ') << r;
+    }
+    EXPECT_STREQ(VoPackResultText(TVoPackResult::prDamagedStream), "damaged compressed data");
+    EXPECT_STREQ(VoPackResultText(static_cast<TVoPackResult>(last + 1)), "unknown result");
+    EXPECT_STREQ(VoPackResultText(static_cast<TVoPackResult>(-1)), "unknown result");
+}
+
 TEST(VoPackRecordsTest, ProgressRule) {
     using vopack::internal::ProgressPercent;
     EXPECT_EQ(ProgressPercent(0, 3000000), 0);

@@ -16,6 +16,7 @@
 #include "ToolNames.h"
 #include "ToolProgress.h"
 #include "Verbs.h"
+#include "VopackToolTexts.h"
 #include "files/ToolFiles.h"
 #include "pack/MemberPattern.h"
 #include "pack/ShortNames.h"
@@ -164,6 +165,45 @@ TEST(ToolPackTest, IsoTimes) {
     EXPECT_EQ(IsoTime(132224078450000000ULL), "2020-01-02T03:04:05Z");
     EXPECT_EQ(IsoTime(116444736000000000ULL), "1970-01-01T00:00:00Z");
     EXPECT_FALSE(IsoTime(~0ULL).empty());  // a hostile time: some year, no fault
+}
+
+// The library words its results as the archiver does, so that a program
+// (or the Python module) on the library says what the archiver would say.
+TEST(ToolPackTest, ResultTextsAreTheArchiversWords) {
+    using R = TVoPackResult;
+    const struct {
+        R result;
+        const char* toolText;
+    } same[] = {
+        {R::prNoMemory, texts::NoMemory},
+        {R::prTooLarge, texts::PackTooLarge},
+        {R::prDamagedStream, texts::MemberDamagedStream},
+        {R::prCannotOpen, texts::CannotOpen},
+        {R::prShortWrite, texts::CannotWrite},
+        {R::prNotFound, texts::RenameNoMember},
+    };
+    for (const auto& c : same) EXPECT_STREQ(VoPackResultText(c.result), c.toolText) << VoPackResultName(c.result);
+    // The library says more where the archiver gathers results under one text.
+    const struct {
+        R result;
+        const char* head;
+    } headed[] = {
+        {R::prShortHeader, texts::NotAPack},
+        {R::prBadVersion, texts::NotAPack},
+        {R::prNegativeSize, texts::DamagedPack},
+        {R::prCatalogueOutside, texts::DamagedPack},
+        {R::prCrcMissing, texts::DamagedPack},
+        {R::prMemberNegative, texts::MemberDamagedEntry},
+        {R::prMemberOutside, texts::MemberDamagedEntry},
+        {R::prImpossibleSize, texts::MemberDamagedEntry},
+        {R::prShortRead, texts::CannotRead},
+        {R::prNameRefused, texts::RefusedName},
+    };
+    for (const auto& c : headed)
+        EXPECT_EQ(std::string(VoPackResultText(c.result)).rfind(std::string(c.head) + ": ", 0), 0u)
+            << VoPackResultName(c.result) << ": " << VoPackResultText(c.result);
+    EXPECT_NE(std::string(VoPackResultText(R::prBadMember)).find(texts::MemberPlainSizes), std::string::npos);
+    EXPECT_EQ(std::string(texts::PackMembersOutside).rfind(VoPackResultText(R::prMembersOutsideData), 0), 0u);
 }
 
 namespace {

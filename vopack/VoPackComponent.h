@@ -15,7 +15,9 @@
 // buffer or an allocation beyond what the stream can justify.
 //
 // The damage box: "Packﾌｧｲﾙが壊れています。", caption "CRCｴﾗｰ", MB_OK |
-// MB_ICONSTOP, shown modally through Application->MessageBox.
+// MB_ICONSTOP, shown modally through Application->MessageBox: a real box on
+// Windows, a UTF-8 line on stderr elsewhere, unless the caller captures or
+// redirects the boxes (vopack/Vopack.h says when and how).
 //
 // Writing: members are appended at 16 + DataSize, over the catalogue on
 // disk, which EndPack writes back with the header and the pack CRC. Until

@@ -75,3 +75,11 @@ enum class TVoPackResult {
 // The enumerator's own name ("prOk", "prCrcMismatch", ...), for logs and
 // messages that name a result; "?" for a value outside the enumeration.
 VOPACK_API const char* VoPackResultName(TVoPackResult result);
+
+// What the result means, in a few English words of the vopack archiver's
+// wording ("damaged compressed data", "not a pack file: unknown version"),
+// ASCII, without a line end: for messages to a user, where the message boxes
+// speak Japanese in cp932. "unknown result" for a value outside the
+// enumeration. The texts may be reworded between versions; match on the
+// result, never on its text.
+VOPACK_API const char* VoPackResultText(TVoPackResult result);

@@ -68,7 +68,7 @@ std::string Decompress(std::string_view stream, std::int64_t size) {
     TGlobalBlock block;
     if (!codec.DecodeBuffer(bytes, length, static_cast<int>(size), codec.CrcCheck->Crc(bytes, length), &block.Data) ||
         !block.Data)
-        Fail(TVoPackResult::prDamagedStream, "", ResultText(TVoPackResult::prDamagedStream));
+        Fail(TVoPackResult::prDamagedStream, "", VoPackResultText(TVoPackResult::prDamagedStream));
     return {reinterpret_cast<const char*>(block.Data), static_cast<std::size_t>(size)};
 }
 

@@ -59,7 +59,18 @@ PYBIND11_MODULE(_vopack, m) {
     m.doc() = "The pack unit: packs, the buffer codec and the CRC-16 (use the package vopack).";
     RecordUmask();
 
+    m.attr("__version__") = KAVRENTA_VERSION;
+
     static py::exception<TModuleError> error(m, "Error");
+    error.attr("__doc__") =
+        "A failure of the pack unit or of the module. str(error) is \"[result] subject: what went wrong\" in English.\n"
+        "result: the result's name (\"prCrcMismatch\", \"prNotFound\", ...; prExists, prSharedBytes, prBusy are the\n"
+        "module's own); errno: the system's error number, or None; box: the text of the message boxes the pack\n"
+        "unit showed meanwhile (Japanese, \"caption: text\", several joined by \"; \"), or None.";
+    // A vopack.Error made in Python has them too.
+    error.attr("result") = py::none();
+    error.attr("errno") = py::none();
+    error.attr("box") = py::none();
     // pybind11 takes translators by value.
     py::register_exception_translator([](std::exception_ptr thrown) {  // NOLINT(performance-unnecessary-value-param)
         try {
@@ -68,6 +79,7 @@ PYBIND11_MODULE(_vopack, m) {
             py::object instance = py::reinterpret_borrow<py::object>(error.ptr())(e.what());
             instance.attr("result") = e.Result();
             instance.attr("errno") = e.Errno() != 0 ? py::object(py::int_(e.Errno())) : py::object(py::none());
+            instance.attr("box") = e.Box().empty() ? py::object(py::none()) : py::object(py::str(e.Box()));
             PyErr_SetObject(error.ptr(), instance.ptr());
         }
     });
@@ -108,9 +120,15 @@ PYBIND11_MODULE(_vopack, m) {
     m.def("cp932_to_str", [](const py::bytes& data) { return Cp932ToUtf8(View(data)); });
     m.def("str_to_cp932", [](const std::string& text) {
         std::string cp932;
-        if (!Utf8ToCp932(text, cp932))
-            throw TModuleError(VoPackResultName(TVoPackResult::prNameRefused), text + ": not a cp932 name");
+        if (!Utf8ToCp932(text, cp932)) Fail(TVoPackResult::prNameRefused, text, "not convertible to code page 932");
         return py::bytes(cp932);
+    });
+    // The English of a result named by VoPackResultName; "" for a name it does not give.
+    m.def("result_text", [](const std::string& name) -> std::string {
+        for (int r = 0; r <= static_cast<int>(TVoPackResult::prCannotOpen); ++r)
+            if (name == VoPackResultName(static_cast<TVoPackResult>(r)))
+                return VoPackResultText(static_cast<TVoPackResult>(r));
+        return {};
     });
 
     py::class_<TPackObject>(m, "_Pack")

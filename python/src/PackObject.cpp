@@ -150,7 +150,7 @@ TPackObject::TPackObject(std::string bytes, TCrcMode check) : FBytes(std::move(b
         const std::string boxes = call.BoxText();
         const TVoPackResult result = FPack->LastResult();
         FPack.reset();
-        Fail(result, "<bytes>", boxes.empty() ? ResultText(result) : boxes);
+        Fail(result, "<bytes>", VoPackResultText(result), 0, boxes);
     }
 }
 
@@ -166,7 +166,7 @@ void TPackObject::FailLast(const std::string& subject, const std::string& boxes)
     int errnum = 0;
     if ((result == TVoPackResult::prShortRead || result == TVoPackResult::prShortWrite) && FFileStream)
         errnum = FFileStream->LastErrno();
-    Fail(result, subject, boxes.empty() ? ResultText(result) : boxes, errnum);
+    Fail(result, subject, VoPackResultText(result), errnum, boxes);
 }
 
 void TPackObject::NeedOpen() const {
@@ -175,7 +175,7 @@ void TPackObject::NeedOpen() const {
 
 void TPackObject::NeedWritable() const {
     NeedOpen();
-    if (!Writable()) Fail(TVoPackResult::prReadOnly, FPath, ResultText(TVoPackResult::prReadOnly));
+    if (!Writable()) Fail(TVoPackResult::prReadOnly, FPath, VoPackResultText(TVoPackResult::prReadOnly));
 }
 
 TEntry TPackObject::EntryAt(int index) {
@@ -227,13 +227,13 @@ std::string ReadEntry(TVoPack& pack, int index, TFdStream* packStream, const std
         const TVoPackResult result = pack.LastResult();
         const std::string boxes = call.BoxText();
         const int errnum = result == TVoPackResult::prShortRead && packStream ? packStream->LastErrno() : 0;
-        Fail(result, subject, boxes.empty() ? ResultText(result) : boxes, errnum);
+        Fail(result, subject, VoPackResultText(result), errnum, boxes);
     }
     std::string contents(static_cast<std::size_t>(pack.Vofsize(handle)), '\0');
     const std::uint32_t got = contents.empty() ? 0 : pack.Vofread(contents.data(), 1, contents.size(), handle);
     pack.Vofclose(handle);
     if (got != contents.size())
-        Fail(TVoPackResult::prShortRead, subject, ResultText(TVoPackResult::prShortRead),
+        Fail(TVoPackResult::prShortRead, subject, VoPackResultText(TVoPackResult::prShortRead),
              packStream ? packStream->LastErrno() : 0);
     return contents;
 }
@@ -268,9 +268,7 @@ std::vector<TProblem> TPackObject::Test() {
         else
             stream = std::make_unique<TViewStream>(FBytes);
         if (!checker.LoadPackStream(stream.get())) {
-            const std::string boxes = call.BoxText();
-            problems.push_back(
-                {"", VoPackResultName(checker.LastResult()), boxes.empty() ? ResultText(checker.LastResult()) : boxes});
+            problems.push_back({"", VoPackResultName(checker.LastResult()), VoPackResultText(checker.LastResult())});
         }
         call.ClearBoxes();
     }
@@ -362,7 +360,7 @@ void TPackObject::Delete(const std::string& name) {
     FFaultsKnown = false;
     // The empty name finds a deleted entry; no member is named so.
     if (name.empty() || name.find('\0') != std::string::npos)
-        Fail(TVoPackResult::prNotFound, FPath, ResultText(TVoPackResult::prNotFound));
+        Fail(TVoPackResult::prNotFound, FPath, VoPackResultText(TVoPackResult::prNotFound));
     if (!FPack->DelFile(name.c_str())) FailLast(FPath + ": " + vopacktool::DisplayName(name), call.BoxText());
 }
 
@@ -374,7 +372,7 @@ void TPackObject::Rename(const std::string& oldName, const std::string& newName)
         oldName.empty() || oldName.find('\0') != std::string::npos ? -1 : FPack->CheckFileName(oldName.c_str());
     if (index < 0)
         Fail(TVoPackResult::prNotFound, FPath + ": " + vopacktool::DisplayName(oldName),
-             ResultText(TVoPackResult::prNotFound));
+             VoPackResultText(TVoPackResult::prNotFound));
     CheckNewName(newName, index);
     if (!FPack->RenameFile(oldName.c_str(), newName.c_str())) FailLast(FPath, call.BoxText());
 }
@@ -407,7 +405,7 @@ void TPackObject::Close(bool commit) {
     std::unique_ptr<TReplacementFile> replacement = std::move(FReplacement);
     // The lock is let go only once the new pack has replaced the old one (or failed to).
     try {
-        if (!written) Fail(result, FPath, ResultText(result), errnum);
+        if (!written) Fail(result, FPath, VoPackResultText(result), errnum);
         if (ftruncate(replacement->Fd(), length) != 0) Fail(TVoPackResult::prShortWrite, FPath, "cannot write", errno);
         replacement->Commit(FReplace, true);
     } catch (...) {

@@ -41,11 +41,11 @@ def test_damaged_members(makepack, members, result, quiet):
     assert {p.name for p in problems} == {"A.TXT"}
 
 
-def test_the_crc_box_becomes_the_message(makepack, quiet):
+def test_the_crc_box_is_kept_beside_the_message(makepack, quiet):
     with vopack.Pack(makepack((b"A.TXT", b"abc", None, 0, "badcrc")), check="each") as pack:
         with pytest.raises(vopack.Error) as caught:
             pack.read("A.TXT")
-    assert "CRCｴﾗｰ: Packﾌｧｲﾙが壊れています。" in str(caught.value)
+    assert caught.value.box == "CRCｴﾗｰ: Packﾌｧｲﾙが壊れています。"
 
 
 def test_a_pack_crc_mismatch(makepack, quiet):
@@ -53,7 +53,7 @@ def test_a_pack_crc_mismatch(makepack, quiet):
     with pytest.raises(vopack.Error) as caught:
         vopack.Pack(path)
     assert caught.value.result == "prCrcMismatch"
-    assert "Packﾌｧｲﾙが壊れています。" in str(caught.value)
+    assert caught.value.box == "CRCｴﾗｰ: Packﾌｧｲﾙが壊れています。"
     # Opened without the check, it still reads, and test() names the pack.
     with vopack.Pack(path, check="none") as pack:
         assert pack.read("A.TXT") == b"abc"

@@ -24,7 +24,7 @@ def test_threads_reading_failing_and_compressing_at_once(makepack, quiet):
                             pack.read("A.TXT")
                             raise AssertionError("a damaged member was read")
                         except vopack.Error as error:
-                            assert error.result == "prCrcMismatch" and "CRCｴﾗｰ" in str(error)
+                            assert error.result == "prCrcMismatch" and "CRCｴﾗｰ" in error.box
                 else:
                     assert vopack.decompress(vopack.compress(TEXT), len(TEXT)) == TEXT
         except BaseException as error:  # noqa: B902 - reported by the main thread

@@ -6,10 +6,13 @@
             print(member.name, member.size, member.time)
         data = pack.read("TITLE.BMP")
 
-Failures raise vopack.Error, whose ``result`` names the result that ended
-the operation ("prCrcMismatch", "prNotFound", ...) and whose ``errno`` holds
-the system's error number where there is one. The unit's message boxes
-never reach the console: their text becomes the error's.
+Failures raise vopack.Error: its text is "[result] subject: what went
+wrong", in English as the vopack archiver says it; ``result`` names the
+result that ended the operation ("prCrcMismatch", "prNotFound", ...),
+``errno`` holds the system's error number where there is one, and ``box``
+the text of the pack unit's own message boxes (Japanese), which never reach
+the console. A wrong argument raises TypeError or ValueError naming the
+method it was given to.
 """
 from __future__ import annotations
 
@@ -23,6 +26,13 @@ from . import _vopack
 from ._vopack import Error
 
 __all__ = ["Error", "Member", "Pack", "Problem", "compress", "crc16", "decompress", "open"]
+__version__: str = _vopack.__version__
+
+
+def __dir__() -> List[str]:
+    # The public names only: not the names this module imports for itself.
+    return sorted(__all__ + ["__version__"])
+
 
 _EPOCH = _dt.datetime(1601, 1, 1, tzinfo=_dt.timezone.utc)
 _TICKS_PER_MICROSECOND = 10
@@ -55,9 +65,28 @@ def _datetime_to_filetime(time: Union[_dt.datetime, float, int]) -> int:
 Buffer = Union[bytes, bytearray, memoryview]
 
 
+def _bytes(data: Buffer, method: str, what: str = "data") -> bytes:
+    # bytes(5) would be five zero bytes: only what holds bytes is taken.
+    if isinstance(data, bytes):
+        return data
+    try:
+        return bytes(memoryview(data))
+    except TypeError:
+        raise TypeError(f"{method}(): {what} must be bytes-like, not {type(data).__name__}") from None
+
+
+def _whole(value, method: str, what: str) -> int:
+    if isinstance(value, bool) or not isinstance(value, int):
+        raise TypeError(f"{method}(): {what} must be an int, not {type(value).__name__}")
+    return value
+
+
 def crc16(data: Buffer, start: int = 0xFFFF) -> int:
     """The CRC-16 of the packs (reflected polynomial 0x8408, start 0xFFFF), carried on from start."""
-    return _vopack.crc16(bytes(data), start)
+    start = _whole(start, "crc16", "start")
+    if not 0 <= start <= 0xFFFF:
+        raise ValueError(f"crc16(): start must be 0 to 0xFFFF, not {start}")
+    return _vopack.crc16(_bytes(data, "crc16"), start)
 
 
 _LEVELS = {"exact": 0, "fast": 1, "best": 2}
@@ -69,23 +98,33 @@ def compress(data: Buffer, threads: int = 1, level: str = "exact") -> bytes:
     level: "exact" (the original writer's stream, byte for byte), "fast" (a
     little faster, 3-9 % larger) or "best" (3-6 % smaller, 8-13 times slower); every
     decoder reads each alike, and nothing in the stream records the level."""
-    if level not in _LEVELS:
-        raise ValueError(f"level must be one of {', '.join(_LEVELS)}, not {level!r}")
-    return _vopack.compress(bytes(data), threads, _LEVELS[level])
+    if not isinstance(level, str) or level not in _LEVELS:
+        raise ValueError(f"compress(): level must be one of {', '.join(_LEVELS)}, not {level!r}")
+    return _vopack.compress(_bytes(data, "compress"), _whole(threads, "compress", "threads"), _LEVELS[level])
 
 
 def decompress(data: Buffer, size: int) -> bytes:
     """The size bytes the compressed stream data decodes to. Error when the
     stream is damaged, decodes to another size (prDamagedStream) or cannot
     give size bytes at all (prImpossibleSize, refused before any memory is taken)."""
-    return _vopack.decompress(bytes(data), size)
+    return _vopack.decompress(_bytes(data, "decompress"), _whole(size, "decompress", "size"))
 
 
-def _cp932(name: Name) -> bytes:
-    return bytes(name) if isinstance(name, (bytes, bytearray)) else _vopack.str_to_cp932(name)
+def _cp932(name: Name, method: str) -> bytes:
+    if isinstance(name, (bytes, bytearray)):
+        return bytes(name)
+    if not isinstance(name, str):
+        raise TypeError(f"{method}(): a member name is str or bytes, not {type(name).__name__}")
+    try:
+        name.encode("utf-8")
+    except UnicodeEncodeError:  # a lone surrogate, as os.fsdecode leaves an undecodable byte
+        error = Error(f"[prNameRefused] {name!a}: not convertible to code page 932")
+        error.result = "prNameRefused"
+        raise error from None
+    return _vopack.str_to_cp932(name)
 
 
-@dataclass(frozen=True)
+@dataclass(frozen=True, repr=False)
 class Member:
     """One member of a pack, as its catalogue entry describes it."""
 
@@ -107,6 +146,16 @@ class Member:
         """Last-write time, UTC (aware); None beyond datetime's year 9999."""
         return _filetime_to_datetime(self.filetime)
 
+    def __repr__(self) -> str:
+        # In the words of vopack list: the name as text, the CRC as 4 hex digits.
+        if not self.raw_name:
+            return f"<vopack.Member #{self.index} deleted>"
+        time = self.time
+        crc = "none" if self.crc is None else f"{self.crc:04X}"
+        return (f"<vopack.Member #{self.index} {self.name!r} size={self.size} stored_size={self.stored_size} "
+                f"{'compressed' if self.compressed else 'stored'} crc={crc} "
+                f"time={'-' if time is None else time.strftime('%Y-%m-%dT%H:%M:%SZ')}>")
+
 
 @dataclass(frozen=True)
 class Problem:
@@ -118,6 +167,7 @@ class Problem:
 
     @property
     def name(self) -> Optional[str]:
+        """The member's name decoded from cp932; None for the pack itself."""
         return None if self.raw_name is None else _vopack.cp932_to_str(self.raw_name)
 
 
@@ -145,22 +195,28 @@ class Pack:
 
     def __init__(self, source: Union[PathType, bytes, bytearray, memoryview, BinaryIO], mode: str = "r",
                  check: str = "pack", timeout: Optional[float] = 5.0):
+        _check_options("Pack", mode, check, timeout)
         if isinstance(source, (bytes, bytearray, memoryview)) or hasattr(source, "read"):
             if mode != "r":
-                raise ValueError("a pack given as bytes or as a file object is read-only")
+                raise ValueError("Pack(): a pack given as bytes or as a file object is read-only")
             data = source.read() if hasattr(source, "read") else source
-            self._pack = _vopack._Pack.from_bytes(bytes(data), check)
+            self._pack = _vopack._Pack.from_bytes(_bytes(data, "Pack", "the file object's contents"), check)
             self.path = None
         else:
-            self.path = os.fsdecode(os.fspath(source))
+            try:
+                self.path = os.fsdecode(os.fspath(source))
+            except TypeError:
+                raise TypeError(f"Pack(): source is a path, bytes or a binary file object, "
+                                f"not {type(source).__name__}") from None
             self._pack = _vopack._Pack(os.fsencode(self.path), mode, check, timeout)
         self.mode = mode
 
     @classmethod
     def from_bytes(cls, data: Union[bytes, bytearray, memoryview], check: str = "pack") -> "Pack":
         """A read-only pack of the given bytes, read from memory."""
+        _check_options("from_bytes", "r", check, None)
         pack = cls.__new__(cls)
-        pack._pack = _vopack._Pack.from_bytes(bytes(data), check)
+        pack._pack = _vopack._Pack.from_bytes(_bytes(data, "from_bytes"), check)
         pack.path = None
         pack.mode = "r"
         return pack
@@ -179,25 +235,26 @@ class Pack:
         return len(self.members())
 
     def __contains__(self, name: Name) -> bool:
-        return self._pack.find(_cp932(name)) >= 0
+        return self._pack.find(_cp932(name, "__contains__")) >= 0
 
     def names(self) -> List[str]:
+        """The live members' names, in catalogue order."""
         return [member.name for member in self.members()]
 
     def getmember(self, name: Name) -> Member:
         """The member a lookup by name finds (a to z case-blind); Error prNotFound when none."""
-        index = self._pack.find(_cp932(name))
+        index = self._pack.find(_cp932(name, "getmember"))
         if index < 0:
             raise _not_found(name)
         return Member(*self._pack.entry(index))
 
     def read(self, member: Union[Name, Member]) -> bytes:
         """The member's whole contents."""
-        return self._pack.read(self._index(member))
+        return self._pack.read(self._index(member, "read"))
 
     def open(self, member: Union[Name, Member]) -> io.BytesIO:
         """The member's contents as a binary file object (held in memory)."""
-        return io.BytesIO(self.read(member))
+        return io.BytesIO(self._pack.read(self._index(member, "open")))
 
     def test(self) -> List[Problem]:
         """Every member read and its CRC checked, and the pack CRC of a pack
@@ -231,9 +288,13 @@ class Pack:
     ) -> None:
         """Adds the file at path as the member name (its base name by
         default), compressed when that makes it smaller, with the file's time."""
+        try:
+            path = os.fsencode(path)
+        except TypeError:
+            raise TypeError(f"add(): path is a str or path-like object, not {type(path).__name__}") from None
         if name is None:
             name = os.path.basename(os.fsdecode(path))
-        self._pack.add_file(_cp932(name), os.fsencode(path), compress)
+        self._pack.add_file(_cp932(name, "add"), path, bool(compress))
 
     def add_bytes(
         self,
@@ -244,18 +305,25 @@ class Pack:
     ) -> None:
         """Adds data as the member name, with time (a datetime, or seconds
         since 1970; now by default)."""
+        if time is not None and (isinstance(time, bool) or not isinstance(time, (_dt.datetime, int, float))):
+            raise TypeError(f"add_bytes(): time is a datetime or seconds since 1970, not {type(time).__name__}")
         filetime = _datetime_to_filetime(_dt.datetime.now(_dt.timezone.utc) if time is None else time)
-        self._pack.add_bytes(_cp932(name), bytes(data), filetime, compress)
+        self._pack.add_bytes(_cp932(name, "add_bytes"), _bytes(data, "add_bytes"), filetime, bool(compress))
 
     def delete(self, name: Name) -> None:
-        self._pack.delete(_cp932(name))
+        """Deletes the member name (its entry stays, nameless, until the pack is
+        compacted); Error prNotFound when there is none."""
+        self._pack.delete(_cp932(name, "delete"))
 
     def rename(self, old: Name, new: Name) -> None:
-        self._pack.rename(_cp932(old), _cp932(new))
+        """Gives the member old the name new; Error prNotFound when there is no
+        old, prNameRefused when new is taken or no member can hold it."""
+        self._pack.rename(_cp932(old, "rename"), _cp932(new, "rename"))
 
     # ---- life cycle
     @property
     def closed(self) -> bool:
+        """True once close() or discard() has run, or the ``with`` block has ended."""
         return self._pack.closed
 
     def close(self) -> None:
@@ -276,20 +344,36 @@ class Pack:
         state = "closed" if self.closed else self.mode
         return f"<vopack.Pack {self.path if self.path is not None else '<bytes>'!s} {state}>"
 
-    def _index(self, member: Union[Name, Member]) -> int:
+    def _index(self, member: Union[Name, Member], method: str = "extract") -> int:
         if isinstance(member, Member):
             return member.index
-        index = self._pack.find(_cp932(member))
+        index = self._pack.find(_cp932(member, method))
         if index < 0:
             raise _not_found(member)
         return index
 
 
 def _not_found(name: Name) -> Error:
-    error = Error(f"[prNotFound] {name if isinstance(name, str) else _vopack.cp932_to_str(bytes(name))}: no such member")
+    shown = name if isinstance(name, str) else _vopack.cp932_to_str(bytes(name))
+    error = Error(f"[prNotFound] {shown}: {_vopack.result_text('prNotFound')}")
     error.result = "prNotFound"
-    error.errno = None
     return error
+
+
+_MODES = ("r", "w", "a", "x")
+_CHECKS = ("pack", "each", "none")
+
+
+def _check_options(method: str, mode, check, timeout) -> None:
+    if not isinstance(mode, str) or mode not in _MODES:
+        raise ValueError(f"{method}(): mode must be 'r', 'w', 'a' or 'x', not {mode!r}")
+    if not isinstance(check, str) or check not in _CHECKS:
+        raise ValueError(f"{method}(): check must be 'pack', 'each' or 'none', not {check!r}")
+    if timeout is not None:
+        if isinstance(timeout, bool) or not isinstance(timeout, (int, float)):
+            raise TypeError(f"{method}(): timeout is None or seconds, not {type(timeout).__name__}")
+        if not timeout >= 0:
+            raise ValueError(f"{method}(): timeout must be None or 0 or more seconds, not {timeout!r}")
 
 
 def open(source: Union[PathType, bytes, bytearray, memoryview], mode: str = "r", check: str = "pack",  # noqa: A001
