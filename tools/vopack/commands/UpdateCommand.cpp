@@ -9,7 +9,7 @@
 #include "ToolSummary.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
-#include "pack/FileGathering.h"
+#include "gather/FileGathering.h"
 #include "pack/MemberAdding.h"
 #include "pack/NewMembers.h"
 #include "pack/ToolPackWriter.h"

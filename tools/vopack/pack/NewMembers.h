@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Options.h"
-#include "pack/FileGathering.h"
+#include "gather/FileGathering.h"
 
 namespace vopacktool {
 

@@ -1,4 +1,4 @@
-#include "pack/FolderListing.h"
+#include "gather/FolderListing.h"
 
 #include <utility>
 
