@@ -119,6 +119,22 @@ void UnblockCleanup();
 // Different for each call: the process, the clock and attempt mixed.
 std::uint64_t TempSeed(unsigned attempt);
 
+// A folder's names, read one at a time for the disk walk (gather/): the
+// folder open for reading (on POSIX at any depth, as TLongPath walks);
+// NoHandle when it cannot be read. CloseListing closes it.
+THandle OpenListing(const std::string& folder);
+// The next name in the system's order, "." and ".." among them (UTF-8 on
+// Windows, the system's bytes elsewhere): false at the end, and false with
+// failed set when the folder cannot be read on.
+bool NextInListing(THandle listing, std::string& name, bool& failed);
+// What name in the listing's folder is; path is the same as the process
+// sees it. A symbolic link to a regular file is pkRegular, any other link pkOther;
+// pkUnknown when the system will not say (absent too: it was listed). On
+// POSIX it is looked at relative to the open folder (fstatat), so a path too
+// long for one call is no obstacle.
+TPathKind KindInListing(THandle listing, const std::string& name, const std::string& path);
+void CloseListing(THandle listing);
+
 #ifndef _WIN32
 // A path of any length for the *at calls (openat, fstatat). One too long for
 // a single call (PATH_MAX) is walked a stretch at a time, each stretch opened
