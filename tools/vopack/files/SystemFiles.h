@@ -81,16 +81,16 @@ inline constexpr bool RenameNeedsTargetClosed = true;
 inline constexpr bool RenameNeedsTargetClosed = false;
 #endif
 
-// mrUnsupported: the file system cannot give an unnamed file a name (it has
+// mvUnsupported: the file system cannot give an unnamed file a name (it has
 // no hard links).
-enum class TMoveResult { mrMoved, mrExists, mrFailed, mrUnsupported };
+enum class TMoveResult { mvMoved, mvExists, mvFailed, mvUnsupported };
 // Gives from the name to; without replace an existing to, even one that
-// appeared a moment ago, is kept (mrExists). durable: the rename itself
+// appeared a moment ago, is kept (mvExists). durable: the rename itself
 // reaches the disk before it returns, where the system can say so.
 TMoveResult RenameFile(const TSystemPath& from, const TSystemPath& to, bool replace, bool durable,
                        THandle folder = NoHandle);
 // Gives a file of CreateUnnamed the name to, unless something (a file, a
-// folder, a link) has that name by now (mrExists): nothing is ever replaced.
+// folder, a link) has that name by now (mvExists): nothing is ever replaced.
 TMoveResult NameUnnamed(THandle file, const TSystemPath& to, THandle folder = NoHandle);
 
 // The folder at path, opened for the outputs made in it, and every folder

@@ -290,9 +290,9 @@ THandle CreateUnnamed(const TSystemPath& target, THandle folder) {
 TMoveResult NameUnnamed(THandle file, const TSystemPath& to, THandle folder) {
     // linkat never replaces, and never follows a link at to.
     const std::string self = "/proc/self/fd/" + std::to_string(Fd(file));
-    if (linkat(AT_FDCWD, self.c_str(), At(folder), to.c_str(), AT_SYMLINK_FOLLOW) == 0) return TMoveResult::mrMoved;
-    if (errno == EEXIST) return TMoveResult::mrExists;
-    return NoHardLinks(errno) ? TMoveResult::mrUnsupported : TMoveResult::mrFailed;
+    if (linkat(AT_FDCWD, self.c_str(), At(folder), to.c_str(), AT_SYMLINK_FOLLOW) == 0) return TMoveResult::mvMoved;
+    if (errno == EEXIST) return TMoveResult::mvExists;
+    return NoHardLinks(errno) ? TMoveResult::mvUnsupported : TMoveResult::mvFailed;
 }
 
 bool SetMode(THandle file, unsigned mode) { return fchmod(Fd(file), static_cast<mode_t>(mode)) == 0; }
@@ -309,8 +309,8 @@ bool FlushToDisk(THandle file) { return fsync(Fd(file)) == 0; }
 TMoveResult RenameFile(const TSystemPath& from, const TSystemPath& to, bool replace, bool /*durable*/, THandle folder) {
     const int at = At(folder);
     if (replace ? renameat(at, from.c_str(), at, to.c_str()) == 0 : MoveWithoutReplacing(from, to, at))
-        return TMoveResult::mrMoved;
-    return !replace && errno == EEXIST ? TMoveResult::mrExists : TMoveResult::mrFailed;
+        return TMoveResult::mvMoved;
+    return !replace && errno == EEXIST ? TMoveResult::mvExists : TMoveResult::mvFailed;
 }
 
 TSystemPath PathInFolder(const std::string& /*folder*/, const std::string& name) { return name; }

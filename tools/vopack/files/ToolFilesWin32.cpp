@@ -337,19 +337,19 @@ TMoveResult RenameFile(const TSystemPath& from, const TSystemPath& to, bool repl
     // Another run replacing the same target at this moment holds it briefly.
     for (int attempt = 0; attempt < 20; ++attempt) {
         const DWORD flags = (replace ? MOVEFILE_REPLACE_EXISTING : 0) | (durable ? MOVEFILE_WRITE_THROUGH : 0);
-        if (MoveFileExW(from.c_str(), to.c_str(), flags)) return TMoveResult::mrMoved;
+        if (MoveFileExW(from.c_str(), to.c_str(), flags)) return TMoveResult::mvMoved;
         const DWORD error = GetLastError();
-        if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) return TMoveResult::mrExists;
+        if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) return TMoveResult::mvExists;
         if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) break;
         Sleep(50);
         SetLastError(error);
     }
-    return TMoveResult::mrFailed;
+    return TMoveResult::mvFailed;
 }
 
 TMoveResult NameUnnamed(THandle /*file*/, const TSystemPath& /*to*/, THandle /*folder*/) {
     SetLastError(ERROR_NOT_SUPPORTED);
-    return TMoveResult::mrFailed;
+    return TMoveResult::mvFailed;
 }
 
 TSystemPath PathInFolder(const std::string& folder, const std::string& name) {

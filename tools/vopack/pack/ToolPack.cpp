@@ -216,9 +216,9 @@ TMemberResult TPackReader::Stream(const TMemberInfo& member, bool checkCrc, cons
         const auto source = [&](int /*offset*/, int count) { return readStored(count); };
         const ostrel::TPumpResult pumped = ostrel::PumpDecode(*decoder, area, stored, size, source, deliver);
         decoder->Close();
-        if (pumped == ostrel::TPumpResult::prSourceFailed) return TMemberResult::mrCannotRead;
-        if (pumped == ostrel::TPumpResult::prSinkFailed || sinkFailed) return TMemberResult::mrSinkFailed;
-        if (pumped != ostrel::TPumpResult::prDone) result = TMemberResult::mrDamagedStream;
+        if (pumped == ostrel::TPumpResult::puSourceFailed) return TMemberResult::mrCannotRead;
+        if (pumped == ostrel::TPumpResult::puSinkFailed || sinkFailed) return TMemberResult::mrSinkFailed;
+        if (pumped != ostrel::TPumpResult::puDone) result = TMemberResult::mrDamagedStream;
         // The decoder may end before the last stored byte; the CRC covers them all.
         while (checkCrc && storedRead < stored) {
             if (!readStored(std::min(ostrel::ChunkSize, stored - storedRead))) return TMemberResult::mrCannotRead;
