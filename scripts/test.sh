@@ -12,12 +12,22 @@ step() { printf '\n=== %s\n' "$*"; }
 # already set come after ours, so they win.
 export ASAN_OPTIONS="detect_stack_use_after_return=1:detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
-# Both checks read the tracked files (a copy without git skips them).
+# These checks read the tracked files (a copy without git skips them).
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   step "tracked paths: no two differ only in case (one file on Windows and macOS)"
   clashes=$(git ls-files | sort -f | uniq -di)
   if [[ -n $clashes ]]; then
     printf 'paths that differ from another only in case:\n%s\n' "$clashes" >&2
+    exit 1
+  fi
+
+  step "rooms: <windows.h> in one file of the tool; no unit's internal/ in the tool or the Python module"
+  strays=$({
+    git grep -l '#include <windows.h>' -- tools/vopack | grep -vx tools/vopack/files/ToolFilesWin32.cpp
+    git grep -lE '#include "[a-z]+/internal/' -- tools python
+  } || true)
+  if [[ -n $strays ]]; then
+    printf 'includes outside their room:\n%s\n' "$strays" >&2
     exit 1
   fi
 

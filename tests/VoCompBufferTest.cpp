@@ -248,7 +248,7 @@ TEST(VoCompBufferTest, DecodeLoopAtTheLimit) {
         ostrel::TBlockSink sink{out.data(), size};
         const ostrel::TPumpResult result =
             ostrel::PumpDecode(decoder, area, srcLen, size, ostrel::MemorySource(e.block), sink);
-        EXPECT_EQ(result == ostrel::TPumpResult::prDone, missing == 0);
+        EXPECT_EQ(result == ostrel::TPumpResult::puDone, missing == 0);
         if (missing == 0) {
             EXPECT_TRUE(out == input);
         }

@@ -10,7 +10,7 @@
 
 #include "ToolProgress.h"
 #include "classlib/Cp932Utf8.h"
-#include "pack/WildcardExpansion.h"
+#include "gather/WildcardExpansion.h"
 
 using namespace vopacktool;
 

@@ -17,9 +17,9 @@ TOstrelParallelResult EncodeAlone(int size, const TOstrelSource& source, const T
     const unsigned char* area = encoder ? encoder->Open(size) : nullptr;
     if (area == nullptr) return oprNoMemory;
     switch (ostrel::PumpEncode(*encoder, area, size, source, sink)) {
-        case ostrel::TPumpResult::prDone: return oprDone;
-        case ostrel::TPumpResult::prSourceFailed: return oprSourceFailed;
-        case ostrel::TPumpResult::prTooLarge: return oprTooLarge;
+        case ostrel::TPumpResult::puDone: return oprDone;
+        case ostrel::TPumpResult::puSourceFailed: return oprSourceFailed;
+        case ostrel::TPumpResult::puTooLarge: return oprTooLarge;
         default: return oprSinkFailed;
     }
 }

@@ -27,11 +27,11 @@
 namespace ostrel {
 
 enum class TPumpResult {
-    prDone,  // the whole stream (or the whole decoded data) went to the sink
-    prSourceFailed,  // the source could not give a chunk
-    prSinkFailed,  // the sink refused bytes
-    prTooLarge,  // the encoder gave the stream up: it would pass 2^31 - 1 bytes
-    prDamaged,  // the stream broke the format, or decoded to fewer bytes than expected
+    puDone,  // the whole stream (or the whole decoded data) went to the sink
+    puSourceFailed,  // the source could not give a chunk
+    puSinkFailed,  // the sink refused bytes
+    puTooLarge,  // the encoder gave the stream up: it would pass 2^31 - 1 bytes
+    puDamaged,  // the stream broke the format, or decoded to fewer bytes than expected
 };
 
 struct TNoProgress {
@@ -53,15 +53,15 @@ TPumpResult PumpEncode(TOstrelEncode& encoder, const unsigned char* area, int si
         if (handed < size) {
             const int n = detail::ChunkAt(handed, size);
             chunk = source(handed, n);
-            if (chunk == nullptr) return TPumpResult::prSourceFailed;
+            if (chunk == nullptr) return TPumpResult::puSourceFailed;
             handed += n;
         }
         progress(handed);
         // Encode takes a plain pointer, as callers of the unit are used to, but only copies from it.
         const int r = encoder.Encode(const_cast<unsigned char*>(chunk));
-        if (r > 0 && !sink(area, r)) return TPumpResult::prSinkFailed;
+        if (r > 0 && !sink(area, r)) return TPumpResult::puSinkFailed;
     }
-    return encoder.IsOverflow ? TPumpResult::prTooLarge : TPumpResult::prDone;
+    return encoder.IsOverflow ? TPumpResult::puTooLarge : TPumpResult::puDone;
 }
 
 // Feeds the streamSize stream bytes to the decoder as it asks for them; the
@@ -77,18 +77,18 @@ TPumpResult PumpDecode(TOstrelDecode& decoder, const unsigned char* area, int st
         if (decoder.NeedInput && handed < streamSize) {
             const int n = detail::ChunkAt(handed, streamSize);
             chunk = source(handed, n);
-            if (chunk == nullptr) return TPumpResult::prSourceFailed;
+            if (chunk == nullptr) return TPumpResult::puSourceFailed;
             handed += n;
             progress(handed);
         }
         const int r = decoder.Decode(chunk);
         if (r > 0) {
-            if (r > decodedSize - written) return TPumpResult::prDamaged;  // never for a sound decoder
-            if (!sink(area, r)) return TPumpResult::prSinkFailed;
+            if (r > decodedSize - written) return TPumpResult::puDamaged;  // never for a sound decoder
+            if (!sink(area, r)) return TPumpResult::puSinkFailed;
             written += r;
         }
     }
-    return !decoder.IsError && written == decodedSize ? TPumpResult::prDone : TPumpResult::prDamaged;
+    return !decoder.IsError && written == decodedSize ? TPumpResult::puDone : TPumpResult::puDamaged;
 }
 
 // A source over bytes already in memory: no copy.

@@ -253,5 +253,5 @@ bool TVoPack::FileDecode(unsigned char* dest, TStream* source, int size, int sto
         if (storedSize != 0) Progress(ProgressPercent(consumed, storedSize));
     };
     ostrel::TBlockSink sink{dest, size};
-    return ostrel::PumpDecode(decoder, area, storedSize, size, read, sink, progress) == ostrel::TPumpResult::prDone;
+    return ostrel::PumpDecode(decoder, area, storedSize, size, read, sink, progress) == ostrel::TPumpResult::puDone;
 }

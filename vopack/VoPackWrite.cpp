@@ -173,9 +173,9 @@ TPackResult TVoPack::EncodeInto(TStream* dest, TStream* source, int size, int& l
     const int done = encoder.DoneSize;
     encoder.Close();
     switch (pumped) {
-        case ostrel::TPumpResult::prDone: length = done; return TPackResult::prOk;
-        case ostrel::TPumpResult::prSourceFailed: return TPackResult::prShortRead;
-        case ostrel::TPumpResult::prSinkFailed: return TPackResult::prShortWrite;
+        case ostrel::TPumpResult::puDone: length = done; return TPackResult::prOk;
+        case ostrel::TPumpResult::puSourceFailed: return TPackResult::prShortRead;
+        case ostrel::TPumpResult::puSinkFailed: return TPackResult::prShortWrite;
         default: return TPackResult::prTooLarge;
     }
 }
@@ -404,7 +404,7 @@ TPackResult TVoPack::AppendStream(TVoFileTable3& entry, TStream* source, bool co
         const auto progress = [&](int consumed) { Progress(ProgressPercent(consumed, entry.Size)); };
         const ostrel::TPumpResult pumped = ostrel::PumpEncode(encoder, area, entry.Size, read, write, progress);
         encoder.Close();
-        if (pumped == ostrel::TPumpResult::prDone) {
+        if (pumped == ostrel::TPumpResult::puDone) {
             entry.IsComp = 1;
             entry.StoredSize = written;
             entry.Crc = crc;
@@ -412,8 +412,8 @@ TPackResult TVoPack::AppendStream(TVoFileTable3& entry, TStream* source, bool co
             return FinishMember(entry);
         }
         FPackPos = -1;
-        if (pumped == ostrel::TPumpResult::prSourceFailed) return TPackResult::prShortRead;
-        if (pumped == ostrel::TPumpResult::prSinkFailed && !gaveUp) return TPackResult::prShortWrite;
+        if (pumped == ostrel::TPumpResult::puSourceFailed) return TPackResult::prShortRead;
+        if (pumped == ostrel::TPumpResult::puSinkFailed && !gaveUp) return TPackResult::prShortWrite;
         if (!SeekStream(source, sourceStart)) return TPackResult::prShortRead;
         if (!SeekPack(start)) return TPackResult::prShortWrite;
     }

@@ -6,8 +6,8 @@
 
 #include "ModuleError.h"
 #include "platform/Platform.h"
+#include "vopack/VoPackAdvanced.h"
 #include "vopack/Vopack.h"
-#include "vopack/internal/pack/PackRecords.h"
 
 namespace vopackpy {
 
@@ -58,8 +58,8 @@ std::string Decompress(std::string_view stream, std::int64_t size) {
     if (stream.size() > static_cast<std::size_t>(INT_MAX) || size > INT_MAX)
         Fail(TVoPackResult::prTooLarge, "", "2 GiB or more");
     // Refused before a block of size bytes is taken for it.
-    if (size == 0 || stream.size() < static_cast<std::size_t>(vopack::internal::MinStreamSize) ||
-        size > vopack::internal::MaxExpandedSize(static_cast<std::int64_t>(stream.size())))
+    if (size == 0 || stream.size() < static_cast<std::size_t>(vopack::MinStreamSize) ||
+        size > vopack::MaxExpandedSize(static_cast<std::int64_t>(stream.size())))
         Fail(TVoPackResult::prImpossibleSize, "",
              "a stream of " + std::to_string(stream.size()) + " bytes cannot decode to " + std::to_string(size));
     TVoCompBuffer codec;

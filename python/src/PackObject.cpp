@@ -14,13 +14,13 @@
 #include "ModuleError.h"
 #include "ToolNames.h"
 #include "ViewStream.h"
-#include "vopack/internal/pack/PackLayout.h"
+#include "vopack/VoPackAdvanced.h"
 
 namespace vopackpy {
 
 namespace {
 
-using vopack::internal::TLayoutFault;
+using vopack::TLayoutFault;
 
 constexpr std::uint64_t FileTimeSecond = 10'000'000;
 constexpr std::int64_t UnixEpochSeconds = 11'644'473'600;  // from 1601 to 1970
@@ -204,7 +204,7 @@ TEntry TPackObject::Entry(int index) {
 
 const std::vector<TLayoutFault>& TPackObject::Faults() {
     if (!FFaultsKnown) {
-        FFaults = vopack::internal::FindLayoutFaults(FPack->Header(), FPack->Catalogue(), FPack->GetFileNum());
+        FFaults = vopack::FindLayoutFaults(FPack->Header(), FPack->Catalogue(), FPack->GetFileNum());
         FFaultsKnown = true;
     }
     return FFaults;

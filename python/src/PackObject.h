@@ -15,8 +15,8 @@
 #include "FdStream.h"
 #include "ReplacementFile.h"
 #include "classlib/Streams.h"
+#include "vopack/VoPackAdvanced.h"
 #include "vopack/Vopack.h"
-#include "vopack/internal/pack/PackLayout.h"
 
 namespace vopackpy {
 
@@ -102,7 +102,7 @@ private:
     [[noreturn]] void FailLast(const std::string& subject, const std::string& boxes);
     TEntry EntryAt(int index);
     // Where each entry's stored bytes lie, found once per state of the catalogue.
-    const std::vector<vopack::internal::TLayoutFault>& Faults();
+    const std::vector<vopack::TLayoutFault>& Faults();
     std::string FPath;
     std::string FBytes;
     int FFd = -1;
@@ -113,7 +113,7 @@ private:
     TCrcMode FCheck;
     TChangeLock FLock;  // a change's, from opening until the rename over the pack is done
     bool FReplace = true;  // Close may replace a file in the way
-    std::vector<vopack::internal::TLayoutFault> FFaults;
+    std::vector<vopack::TLayoutFault> FFaults;
     bool FFaultsKnown = false;
 };
 

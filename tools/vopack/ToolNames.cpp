@@ -6,8 +6,8 @@
 #include "VopackToolTexts.h"
 #include "classlib/Cp932Utf8.h"
 #include "platform/Cp932.h"
+#include "vopack/VoPackAdvanced.h"
 #include "vopack/VoPackNames.h"
-#include "vopack/internal/pack/PackCatalogue.h"
 
 namespace vopacktool {
 
@@ -217,7 +217,7 @@ bool SameMemberName(std::string_view a, std::string_view b) { return MemberLooku
 // The pack's own rule, so the tool and the catalogue never disagree.
 std::string MemberLookupKey(std::string_view cp932) {
     std::string key(cp932);
-    vopack::internal::UpperCaseName(key.data(), static_cast<int>(key.size()));
+    vopack::UpperCaseName(key.data(), static_cast<int>(key.size()));
     return key;
 }
 

@@ -9,7 +9,7 @@ bool EncodeToBlock(TOstrelEncode& encoder, const unsigned char* area, const unsi
     TBlockSink sink{block, capacity};
     const TPumpResult result = PumpEncode(encoder, area, srcLen, MemorySource(src), sink);
     length = sink.Length;
-    return result == TPumpResult::prDone;
+    return result == TPumpResult::puDone;
 }
 
 }  // namespace ostrel

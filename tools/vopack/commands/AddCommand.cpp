@@ -6,7 +6,7 @@
 #include "ToolSummary.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
-#include "pack/FileGathering.h"
+#include "gather/FileGathering.h"
 #include "pack/MemberAdding.h"
 #include "pack/NewMembers.h"
 #include "pack/ToolPackWriter.h"
@@ -46,7 +46,7 @@ int RunAdd(const TOptions& options) {
     std::vector<TNewMember> members;
     const TNaming naming = NameMembers(
         files, options.NamesMode, [&](const std::string& name) { return writer.TakenBy(name); }, members);
-    if (naming == TNaming::nmRefused) return ExitFailure;
+    if (naming == TNaming::naRefused) return ExitFailure;
     if (members.empty()) {  // --names skip left out every file
         ReportError(texts::NothingToPack, path + " " + texts::PackLeftAsItWas);
         return ExitFailure;
@@ -55,7 +55,7 @@ int RunAdd(const TOptions& options) {
     const bool ok = AddMembers(writer, members, options) && writer.Finish();
     progress.Finish();
     if (ok) report.Close();
-    return ok && naming == TNaming::nmAllNamed ? ExitOk : ExitFailure;
+    return ok && naming == TNaming::naAllNamed ? ExitOk : ExitFailure;
 }
 
 }  // namespace vopacktool

@@ -45,7 +45,7 @@ bool ChooseMembers(TPackReader& from, const std::string& member, bool exact, std
 // Members whose bytes cannot be copied soundly, refused before anything is
 // written.
 bool Copyable(const std::string& pack, const std::vector<TMemberInfo>& members) {
-    using vopack::internal::TLayoutFault;
+    using vopack::TLayoutFault;
     bool ok = true;
     for (const TMemberInfo& m : members) {
         if (m.Layout != TLayoutFault::lfOverlap && m.Layout != TLayoutFault::lfPlainSizes) continue;

@@ -5,7 +5,7 @@
 #include "ToolSummary.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
-#include "pack/FileGathering.h"
+#include "gather/FileGathering.h"
 #include "pack/MemberAdding.h"
 #include "pack/NewMembers.h"
 #include "pack/ToolPackWriter.h"
@@ -20,7 +20,7 @@ int RunCreate(const TOptions& options) {
     if (!GatherFiles({options.Arguments.begin() + 1, options.Arguments.end()}, options, path, files))
         return ExitFailure;
     const TNaming naming = NameMembers(files, options.NamesMode, nullptr, members);
-    if (naming == TNaming::nmRefused) return ExitFailure;
+    if (naming == TNaming::naRefused) return ExitFailure;
     if (members.empty()) {  // --names skip left out every file
         ReportError(texts::NothingToPack, path + " " + texts::PackLeftAsItWas);
         return ExitFailure;
@@ -34,7 +34,7 @@ int RunCreate(const TOptions& options) {
     const bool ok = AddMembers(writer, members, options) && writer.Finish();
     progress.Finish();
     if (ok) report.Close();
-    return ok && naming == TNaming::nmAllNamed ? ExitOk : ExitFailure;
+    return ok && naming == TNaming::naAllNamed ? ExitOk : ExitFailure;
 }
 
 }  // namespace vopacktool

@@ -62,9 +62,9 @@ int RunDecompress(const TOptions& options) {
         const auto read = [&](int, int count) { return input.Read(chunk.get(), count) ? chunk.get() : nullptr; };
         const auto write = [&](const unsigned char* data, int count) { return output.Write(data, count); };
         const ostrel::TPumpResult result = ostrel::PumpDecode(*decoder, area, input.Size(), size, read, write);
-        if (result == ostrel::TPumpResult::prDamaged)
+        if (result == ostrel::TPumpResult::puDamaged)
             ReportError(texts::Damaged, IsStandardStream(argv[0]) ? texts::StandardInput : argv[0]);
-        if (result != ostrel::TPumpResult::prDone) return ExitFailure;  // read and write failures are reported
+        if (result != ostrel::TPumpResult::puDone) return ExitFailure;  // read and write failures are reported
     }
     return output.Commit() ? ExitOk : ExitFailure;
 }

@@ -41,7 +41,7 @@ void ReportMember(const std::string& path, const TMemberInfo& m, TMemberResult r
     const std::string name = DisplayName(m.Name);
     bool memberSound = true;
     // Bytes outside the data area still read; a change would write over them.
-    if (m.Layout == vopack::internal::TLayoutFault::lfOutsideData) {
+    if (m.Layout == vopack::TLayoutFault::lfOutsideData) {
         sound = false;
         progress.Finish();
         ReportError(texts::MemberOutsideData, path + ": " + name);

@@ -9,7 +9,7 @@
 #include "ToolSummary.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
-#include "pack/FileGathering.h"
+#include "gather/FileGathering.h"
 #include "pack/MemberAdding.h"
 #include "pack/NewMembers.h"
 #include "pack/ToolPackWriter.h"
@@ -39,7 +39,7 @@ int RunUpdate(const TOptions& options) {
     // Names are checked against each other only: one the pack holds means "replace".
     std::vector<TNewMember> planned;
     const TNaming naming = NameMembers(files, options.NamesMode, nullptr, planned);
-    if (naming == TNaming::nmRefused) return ExitFailure;
+    if (naming == TNaming::naRefused) return ExitFailure;
     TProgress progress(options.ShowsProgress());
     TPackWriter writer(progress);
     TRunReport report(options, "updated");
@@ -67,7 +67,7 @@ int RunUpdate(const TOptions& options) {
         members.push_back(member);
     }
     // Nothing replaced or added: the pack stays as it is, unless compacted.
-    const int done = naming == TNaming::nmAllNamed ? ExitOk : ExitFailure;  // --names skip left some out
+    const int done = naming == TNaming::naAllNamed ? ExitOk : ExitFailure;  // --names skip left some out
     if (members.empty() && !options.Compact) {
         report.Close();
         return done;

@@ -81,16 +81,16 @@ inline constexpr bool RenameNeedsTargetClosed = true;
 inline constexpr bool RenameNeedsTargetClosed = false;
 #endif
 
-// mrUnsupported: the file system cannot give an unnamed file a name (it has
+// mvUnsupported: the file system cannot give an unnamed file a name (it has
 // no hard links).
-enum class TMoveResult { mrMoved, mrExists, mrFailed, mrUnsupported };
+enum class TMoveResult { mvMoved, mvExists, mvFailed, mvUnsupported };
 // Gives from the name to; without replace an existing to, even one that
-// appeared a moment ago, is kept (mrExists). durable: the rename itself
+// appeared a moment ago, is kept (mvExists). durable: the rename itself
 // reaches the disk before it returns, where the system can say so.
 TMoveResult RenameFile(const TSystemPath& from, const TSystemPath& to, bool replace, bool durable,
                        THandle folder = NoHandle);
 // Gives a file of CreateUnnamed the name to, unless something (a file, a
-// folder, a link) has that name by now (mrExists): nothing is ever replaced.
+// folder, a link) has that name by now (mvExists): nothing is ever replaced.
 TMoveResult NameUnnamed(THandle file, const TSystemPath& to, THandle folder = NoHandle);
 
 // The folder at path, opened for the outputs made in it, and every folder
@@ -118,6 +118,22 @@ void UnblockCleanup();
 
 // Different for each call: the process, the clock and attempt mixed.
 std::uint64_t TempSeed(unsigned attempt);
+
+// A folder's names, read one at a time for the disk walk (gather/): the
+// folder open for reading (on POSIX at any depth, as TLongPath walks);
+// NoHandle when it cannot be read. CloseListing closes it.
+THandle OpenListing(const std::string& folder);
+// The next name in the system's order, "." and ".." among them (UTF-8 on
+// Windows, the system's bytes elsewhere): false at the end, and false with
+// failed set when the folder cannot be read on.
+bool NextInListing(THandle listing, std::string& name, bool& failed);
+// What name in the listing's folder is; path is the same as the process
+// sees it. A symbolic link to a regular file is pkRegular, any other link pkOther;
+// pkUnknown when the system will not say (absent too: it was listed). On
+// POSIX it is looked at relative to the open folder (fstatat), so a path too
+// long for one call is no obstacle.
+TPathKind KindInListing(THandle listing, const std::string& name, const std::string& path);
+void CloseListing(THandle listing);
 
 #ifndef _WIN32
 // A path of any length for the *at calls (openat, fstatat). One too long for

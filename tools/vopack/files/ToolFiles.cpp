@@ -413,22 +413,22 @@ bool TOutputFile::CommitNamed(bool replace, bool durable, bool written) {
         Discard();
         return false;
     }
-    sys::TMoveResult moved = sys::TMoveResult::mrFailed;
+    sys::TMoveResult moved = sys::TMoveResult::mvFailed;
     {
         const TCleanupBlock block;
         // Without replace an existing target is kept, whatever appeared since Create.
         moved = sys::RenameFile(FTempPath, FTargetPath, replace, durable, FFolderHandle);
-        if (moved == sys::TMoveResult::mrMoved) {
+        if (moved == sys::TMoveResult::mvMoved) {
             ForgetTemp(FTempPath, FFolderHandle);
             FTempPath.clear();
         }
     }
-    if (moved == sys::TMoveResult::mrMoved) {
+    if (moved == sys::TMoveResult::mvMoved) {
         if (FReplacedInput) FReplacedInput->Close();
         FReplacedInput = nullptr;
         return true;
     }
-    if (moved == sys::TMoveResult::mrExists)
+    if (moved == sys::TMoveResult::mvExists)
         ReportError(FExistsText ? FExistsText : texts::Exists, FPath);
     else
         ReportSystemError(texts::CannotReplace, FPath);
@@ -440,14 +440,14 @@ bool TOutputFile::CommitNamed(bool replace, bool durable, bool written) {
 // and is closed only then: the name is given through the open file.
 bool TOutputFile::CommitUnnamed(bool durable) {
     const sys::TMoveResult named = sys::NameUnnamed(FHandle, FTargetPath, FFolderHandle);
-    if (named == sys::TMoveResult::mrUnsupported) {
+    if (named == sys::TMoveResult::mvUnsupported) {
         if (NameByCopy(durable)) return Commit(false, false);
         ReportSystemError(texts::CannotCreate, FPath);
         Discard();
         return false;
     }
-    if (named != sys::TMoveResult::mrMoved) {
-        if (named == sys::TMoveResult::mrExists)
+    if (named != sys::TMoveResult::mvMoved) {
+        if (named == sys::TMoveResult::mvExists)
             ReportError(FExistsText ? FExistsText : texts::Exists, FPath);
         else
             ReportSystemError(texts::CannotReplace, FPath);
@@ -469,28 +469,28 @@ bool TOutputFile::CommitUnnamedOver(bool durable) {
     }
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         const TSystemPath temp = sys::PathBeside(FTargetPath, TempFileName(sys::TempSeed(attempt)));
-        sys::TMoveResult named = sys::TMoveResult::mrFailed;
-        sys::TMoveResult moved = sys::TMoveResult::mrFailed;
+        sys::TMoveResult named = sys::TMoveResult::mvFailed;
+        sys::TMoveResult moved = sys::TMoveResult::mvFailed;
         std::string reason;
         {
             const TCleanupBlock block;
             named = sys::NameUnnamed(FHandle, temp, FFolderHandle);
-            if (named == sys::TMoveResult::mrMoved) {
+            if (named == sys::TMoveResult::mvMoved) {
                 moved = sys::RenameFile(temp, FTargetPath, true, durable, FFolderHandle);
-                if (moved != sys::TMoveResult::mrMoved) {
+                if (moved != sys::TMoveResult::mvMoved) {
                     reason = sys::LastErrorText();
                     sys::RemoveFile(temp, FFolderHandle);
                 }
             }
         }
-        if (named == sys::TMoveResult::mrExists) continue;
+        if (named == sys::TMoveResult::mvExists) continue;
         // No hard links here: through a named copy, as where unnamed files are missing.
-        if (named == sys::TMoveResult::mrUnsupported) {
+        if (named == sys::TMoveResult::mvUnsupported) {
             if (NameByCopy(durable)) return CommitNamed(true, durable, true);
             break;
         }
-        if (named != sys::TMoveResult::mrMoved) break;
-        if (moved != sys::TMoveResult::mrMoved) {
+        if (named != sys::TMoveResult::mvMoved) break;
+        if (moved != sys::TMoveResult::mvMoved) {
             ReportError(texts::CannotReplace,
                         FPath + ": " + (reason.empty() ? std::string(texts::EndedEarly) : reason));
             Discard();

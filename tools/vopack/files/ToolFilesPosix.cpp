@@ -1,6 +1,7 @@
 // ToolFiles' system primitives on POSIX systems: file descriptors, rename(2),
 // flock(2) for changes of one pack, signal handlers for the clean-up of
 // temporary files; and the tool's other calls on the system.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -289,9 +290,9 @@ THandle CreateUnnamed(const TSystemPath& target, THandle folder) {
 TMoveResult NameUnnamed(THandle file, const TSystemPath& to, THandle folder) {
     // linkat never replaces, and never follows a link at to.
     const std::string self = "/proc/self/fd/" + std::to_string(Fd(file));
-    if (linkat(AT_FDCWD, self.c_str(), At(folder), to.c_str(), AT_SYMLINK_FOLLOW) == 0) return TMoveResult::mrMoved;
-    if (errno == EEXIST) return TMoveResult::mrExists;
-    return NoHardLinks(errno) ? TMoveResult::mrUnsupported : TMoveResult::mrFailed;
+    if (linkat(AT_FDCWD, self.c_str(), At(folder), to.c_str(), AT_SYMLINK_FOLLOW) == 0) return TMoveResult::mvMoved;
+    if (errno == EEXIST) return TMoveResult::mvExists;
+    return NoHardLinks(errno) ? TMoveResult::mvUnsupported : TMoveResult::mvFailed;
 }
 
 bool SetMode(THandle file, unsigned mode) { return fchmod(Fd(file), static_cast<mode_t>(mode)) == 0; }
@@ -308,8 +309,8 @@ bool FlushToDisk(THandle file) { return fsync(Fd(file)) == 0; }
 TMoveResult RenameFile(const TSystemPath& from, const TSystemPath& to, bool replace, bool /*durable*/, THandle folder) {
     const int at = At(folder);
     if (replace ? renameat(at, from.c_str(), at, to.c_str()) == 0 : MoveWithoutReplacing(from, to, at))
-        return TMoveResult::mrMoved;
-    return !replace && errno == EEXIST ? TMoveResult::mrExists : TMoveResult::mrFailed;
+        return TMoveResult::mvMoved;
+    return !replace && errno == EEXIST ? TMoveResult::mvExists : TMoveResult::mvFailed;
 }
 
 TSystemPath PathInFolder(const std::string& /*folder*/, const std::string& name) { return name; }
@@ -439,6 +440,51 @@ TLongPath::TLongPath(const std::string& path) : FFolder(AT_FDCWD) {
 TLongPath::~TLongPath() {
     if (FFolder >= 0) close(FFolder);
 }
+
+// ---- Reading a folder ---------------------------------------------------------
+
+namespace {
+
+DIR* Dir(THandle listing) { return reinterpret_cast<DIR*>(listing); }
+
+}  // namespace
+
+THandle OpenListing(const std::string& folder) {
+    const TLongPath at(folder);
+    if (at.Folder() == TLongPath::NoFolder) return NoHandle;
+    const int fd = openat(at.Folder(), at.Rest(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return NoHandle;
+    DIR* const dir = fdopendir(fd);
+    if (dir == nullptr) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return NoHandle;
+    }
+    return reinterpret_cast<THandle>(dir);
+}
+
+bool NextInListing(THandle listing, std::string& name, bool& failed) {
+    errno = 0;
+    const dirent* const entry = readdir(Dir(listing));
+    if (entry == nullptr) {
+        failed = errno != 0;
+        return false;
+    }
+    name = entry->d_name;
+    return true;
+}
+
+TPathKind KindInListing(THandle listing, const std::string& name, const std::string& /*path*/) {
+    struct stat info {};
+    const int folder = dirfd(Dir(listing));
+    if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return TPathKind::pkUnknown;
+    if (S_ISDIR(info.st_mode)) return TPathKind::pkFolder;
+    if (S_ISLNK(info.st_mode) && fstatat(folder, name.c_str(), &info, 0) != 0) return TPathKind::pkOther;
+    return S_ISREG(info.st_mode) ? TPathKind::pkRegular : TPathKind::pkOther;
+}
+
+void CloseListing(THandle listing) { closedir(Dir(listing)); }
 
 }  // namespace sys
 

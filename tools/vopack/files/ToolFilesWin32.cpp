@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "VopackToolTexts.h"
 #include "files/SystemFiles.h"
@@ -336,19 +337,19 @@ TMoveResult RenameFile(const TSystemPath& from, const TSystemPath& to, bool repl
     // Another run replacing the same target at this moment holds it briefly.
     for (int attempt = 0; attempt < 20; ++attempt) {
         const DWORD flags = (replace ? MOVEFILE_REPLACE_EXISTING : 0) | (durable ? MOVEFILE_WRITE_THROUGH : 0);
-        if (MoveFileExW(from.c_str(), to.c_str(), flags)) return TMoveResult::mrMoved;
+        if (MoveFileExW(from.c_str(), to.c_str(), flags)) return TMoveResult::mvMoved;
         const DWORD error = GetLastError();
-        if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) return TMoveResult::mrExists;
+        if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) return TMoveResult::mvExists;
         if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) break;
         Sleep(50);
         SetLastError(error);
     }
-    return TMoveResult::mrFailed;
+    return TMoveResult::mvFailed;
 }
 
 TMoveResult NameUnnamed(THandle /*file*/, const TSystemPath& /*to*/, THandle /*folder*/) {
     SetLastError(ERROR_NOT_SUPPORTED);
-    return TMoveResult::mrFailed;
+    return TMoveResult::mvFailed;
 }
 
 TSystemPath PathInFolder(const std::string& folder, const std::string& name) {
@@ -400,6 +401,70 @@ std::uint64_t TempSeed(unsigned attempt) {
     QueryPerformanceCounter(&counter);
     return (static_cast<std::uint64_t>(GetCurrentProcessId()) << 40) ^ GetTickCount64() ^
            static_cast<std::uint64_t>(counter.QuadPart) ^ (static_cast<std::uint64_t>(attempt) << 56);
+}
+
+// ---- Reading a folder ---------------------------------------------------------
+
+namespace {
+
+// FindFirstFileExW gives the first name with the search itself.
+struct TListing {
+    HANDLE Search = INVALID_HANDLE_VALUE;
+    WIN32_FIND_DATAW Found{};
+    bool FirstUnread = true;
+};
+
+TListing* Listing(THandle listing) { return reinterpret_cast<TListing*>(listing); }
+
+}  // namespace
+
+THandle OpenListing(const std::string& folder) {
+    const std::wstring wide = ToSystemPath(folder);
+    if (wide.empty()) return NoHandle;
+    auto* const listing = new (std::nothrow) TListing;
+    if (listing == nullptr) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return NoHandle;
+    }
+    // "sub\" and "C:" (the current folder of drive C) take "*" as they are.
+    const bool ended = wide.back() == L'\\' || wide.back() == L'/' || wide.back() == L':';
+    listing->Search = FindFirstFileExW((wide + (ended ? L"*" : L"\\*")).c_str(), FindExInfoBasic, &listing->Found,
+                                       FindExSearchNameMatch, nullptr, 0);
+    if (listing->Search == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        delete listing;
+        SetLastError(error);
+        return NoHandle;
+    }
+    return reinterpret_cast<THandle>(listing);
+}
+
+bool NextInListing(THandle listing, std::string& name, bool& failed) {
+    TListing& at = *Listing(listing);
+    for (;;) {
+        if (at.FirstUnread) {
+            at.FirstUnread = false;
+        } else if (!FindNextFileW(at.Search, &at.Found)) {
+            failed = GetLastError() != ERROR_NO_MORE_FILES;
+            return false;
+        }
+        name = Utf8FromWide(at.Found.cFileName);
+        if (!name.empty()) return true;
+    }
+}
+
+TPathKind KindInListing(THandle /*listing*/, const std::string& /*name*/, const std::string& path) {
+    const TPathKind kind = InspectPath(path);
+    // A path too long for the system, or one it will not show, is no file
+    // to leave out: the walk reports it.
+    if (kind == TPathKind::pkAbsent) return TPathKind::pkUnknown;
+    if (kind == TPathKind::pkOther && InspectPath(path, true) == TPathKind::pkRegular) return TPathKind::pkRegular;
+    return kind;
+}
+
+void CloseListing(THandle listing) {
+    FindClose(Listing(listing)->Search);
+    delete Listing(listing);
 }
 
 }  // namespace sys

@@ -99,7 +99,7 @@ TNaming NameMembers(const std::vector<TGatheredFile>& files, TNamesMode mode, co
                         Shown(files[i]) + (what == texts::BadMemberName ? reason : ": " + std::string(what) + reason));
         refused = true;
     }
-    if (refused && mode == TNamesMode::nmStrict) return TNaming::nmRefused;
+    if (refused && mode == TNamesMode::nmStrict) return TNaming::naRefused;
     const auto taken = [&](const std::string& cp932) {
         return given.contains(MemberLookupKey(cp932)) || (takenBy && !takenBy(cp932).empty());
     };
@@ -112,7 +112,7 @@ TNaming NameMembers(const std::vector<TGatheredFile>& files, TNamesMode mode, co
         }
         if (!names[i].empty()) members.push_back({files[i].Path, names[i]});
     }
-    return refused && mode == TNamesMode::nmSkip ? TNaming::nmSomeLeftOut : TNaming::nmAllNamed;
+    return refused && mode == TNamesMode::nmSkip ? TNaming::naSomeLeftOut : TNaming::naAllNamed;
 }
 
 std::int64_t TotalSize(const std::vector<TNewMember>& members, const TOptions& options) {

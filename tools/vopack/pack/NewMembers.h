@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Options.h"
-#include "pack/FileGathering.h"
+#include "gather/FileGathering.h"
 
 namespace vopacktool {
 
@@ -31,7 +31,7 @@ bool PlanMembers(const std::vector<std::string>& files, const std::string& nameO
 // How naming the gathered files went: every file named; some left out
 // (--names skip: the rest are planned, the command ends with status 1); or
 // refused (--names strict), and nothing may be written.
-enum class TNaming { nmAllNamed, nmSomeLeftOut, nmRefused };
+enum class TNaming { naAllNamed, naSomeLeftOut, naRefused };
 
 // Member names for the gathered files, as --names says for a name the pack
 // cannot hold or that another takes (a member of the pack, by takenBy, which

@@ -39,7 +39,7 @@ bool EncodedShorter(const std::vector<unsigned char>& contents, TOstrelLevel lev
     const ostrel::TPumpResult result =
         ostrel::PumpEncode(*encoder, area, size, ostrel::MemorySource(contents.data()), sink);
     encoder->Close();
-    return result == ostrel::TPumpResult::prDone;
+    return result == ostrel::TPumpResult::puDone;
 }
 
 // A large file compressed straight into a scratch file; Plain when the stream

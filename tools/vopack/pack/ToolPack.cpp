@@ -10,8 +10,7 @@
 #include "classlib/Forms.h"
 #include "files/ToolStreams.h"
 #include "vopack/OstrelPump.h"
-#include "vopack/internal/pack/PackCatalogue.h"
-#include "vopack/internal/pack/PackRecords.h"
+#include "vopack/VoPackAdvanced.h"
 
 namespace vopacktool {
 
@@ -130,7 +129,7 @@ void TPackReader::ReadCatalogue() {
     // Member opens check nothing: Stream checks the CRC on the way through.
     FPack->SetCrcMode(cmNon);
     FCount = FPack->GetFileNum();
-    FLayout = vopack::internal::FindLayoutFaults(FPack->Header(), FPack->Catalogue(), FCount);
+    FLayout = vopack::FindLayoutFaults(FPack->Header(), FPack->Catalogue(), FCount);
 }
 
 TMemberInfo TPackReader::Member(int index) const {
@@ -156,7 +155,8 @@ TMemberInfo TPackReader::Member(int index) const {
 }
 
 TPackReader::TDeletedSpace TPackReader::DeletedSpace() const {
-    using namespace vopack::internal;
+    using vopack::EntrySize;
+    using vopack::ReadsBackEmpty;
     TDeletedSpace space;
     for (int i = 0; i < FCount; ++i) {
         const TVoFileTable3& entry = FPack->Catalogue()[i];
@@ -169,7 +169,7 @@ TPackReader::TDeletedSpace TPackReader::DeletedSpace() const {
 }
 
 TMemberResult TPackReader::Stream(const TMemberInfo& member, bool checkCrc, const TSink& sink) {
-    using vopack::internal::TLayoutFault;
+    using vopack::TLayoutFault;
     if (member.Layout == TLayoutFault::lfOverlap) return TMemberResult::mrSharedBytes;
     if (member.Layout == TLayoutFault::lfPlainSizes) return TMemberResult::mrPlainSizes;
     const THandle handle(FPack->VofopenCompAt(member.Index, false), THandleCloser{FPack.get()});
@@ -216,9 +216,9 @@ TMemberResult TPackReader::Stream(const TMemberInfo& member, bool checkCrc, cons
         const auto source = [&](int /*offset*/, int count) { return readStored(count); };
         const ostrel::TPumpResult pumped = ostrel::PumpDecode(*decoder, area, stored, size, source, deliver);
         decoder->Close();
-        if (pumped == ostrel::TPumpResult::prSourceFailed) return TMemberResult::mrCannotRead;
-        if (pumped == ostrel::TPumpResult::prSinkFailed || sinkFailed) return TMemberResult::mrSinkFailed;
-        if (pumped != ostrel::TPumpResult::prDone) result = TMemberResult::mrDamagedStream;
+        if (pumped == ostrel::TPumpResult::puSourceFailed) return TMemberResult::mrCannotRead;
+        if (pumped == ostrel::TPumpResult::puSinkFailed || sinkFailed) return TMemberResult::mrSinkFailed;
+        if (pumped != ostrel::TPumpResult::puDone) result = TMemberResult::mrDamagedStream;
         // The decoder may end before the last stored byte; the CRC covers them all.
         while (checkCrc && storedRead < stored) {
             if (!readStored(std::min(ostrel::ChunkSize, stored - storedRead))) return TMemberResult::mrCannotRead;
@@ -229,7 +229,7 @@ TMemberResult TPackReader::Stream(const TMemberInfo& member, bool checkCrc, cons
 }
 
 bool TPackReader::ReadStored(const TMemberInfo& member, std::vector<unsigned char>& stored, bool& isComp) {
-    if (member.Layout != vopack::internal::TLayoutFault::lfNone || member.StoredSize < 0) return false;
+    if (member.Layout != vopack::TLayoutFault::lfNone || member.StoredSize < 0) return false;
     const THandle handle(FPack->VofopenCompAt(member.Index, false), THandleCloser{FPack.get()});
     if (!handle || FPack->Vofsize(handle.get()) != member.Size || FPack->Vodsize(handle.get()) != member.StoredSize)
         return false;

@@ -14,8 +14,8 @@
 #include "ToolProgress.h"
 #include "classlib/Forms.h"
 #include "files/ToolFiles.h"
+#include "vopack/VoPackAdvanced.h"
 #include "vopack/Vopack.h"
-#include "vopack/internal/pack/PackLayout.h"
 
 namespace vopacktool {
 
@@ -33,7 +33,7 @@ struct TMemberInfo {
     std::uint16_t Crc = 0;
     bool HasTime = false;
     std::uint64_t Time = 0;  // 100 ns units since 1601, UTC
-    vopack::internal::TLayoutFault Layout = vopack::internal::TLayoutFault::lfNone;
+    vopack::TLayoutFault Layout = vopack::TLayoutFault::lfNone;
 };
 
 enum class TMemberResult {
@@ -116,7 +116,7 @@ private:
     std::unique_ptr<TVoPack> FPack;
     bool FCrcFailed = false;
     int FCount = 0;
-    std::vector<vopack::internal::TLayoutFault> FLayout;  // one per entry
+    std::vector<vopack::TLayoutFault> FLayout;  // one per entry
 };
 
 // 100 ns units since 1601 as "YYYY-MM-DDTHH:MM:SSZ".

@@ -7,7 +7,7 @@
 #include "VopackToolTexts.h"
 #include "classlib/Forms.h"
 #include "pack/ToolPack.h"
-#include "vopack/internal/pack/PackRecords.h"
+#include "vopack/VoPackAdvanced.h"
 
 namespace vopacktool {
 
@@ -203,7 +203,9 @@ bool TPackWriter::Closed() {
 // From the old pack's header alone; a header that is no pack's is left for
 // the pack to refuse once loaded.
 bool TPackWriter::Fits(const TLeastGrowth& growth) {
-    using namespace vopack::internal;
+    using vopack::EntrySize;
+    using vopack::PackCrcSize;
+    using vopack::ReadHeader;
     unsigned char bytes[VoPackHeaderSize];
     {
         const TQuietReports quiet;  // a failing read is reported by the copy that follows

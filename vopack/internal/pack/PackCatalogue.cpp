@@ -75,7 +75,9 @@ void SplitName(TVoFileTable3& entry, const char* name) {
     for (std::size_t i = 0; i < sizeof entry.Ext && dot[1 + i] != 0; ++i) entry.Ext[i] = dot[1 + i];
 }
 
-void UpperCaseName(char* text, int length) {
+}  // namespace vopack::internal
+
+void vopack::UpperCaseName(char* text, int length) {
     for (int i = 0; i < length; ++i) {
         const auto b = static_cast<unsigned char>(text[i]);
         if (IsCp932LeadByte(b))
@@ -84,6 +86,8 @@ void UpperCaseName(char* text, int length) {
             text[i] = static_cast<char>(b - 'a' + 'A');
     }
 }
+
+namespace vopack::internal {
 
 // Walked in place, so that an entry is rejected at its first differing byte
 // without being copied.

@@ -5,9 +5,14 @@
 
 #include <cstddef>
 
+#include "vopack/VoPackAdvanced.h"
 #include "vopack/VoPackFormat.h"
 
 namespace vopack::internal {
+
+// Published for programs that examine a pack (VoPackAdvanced.h).
+using vopack::ReadsBackEmpty;
+using vopack::UpperCaseName;
 
 // Room for count entries (count > 0), locked; null when it cannot be had.
 TVoFileTable3* AllocCatalogue(int count);
@@ -23,9 +28,6 @@ bool AppendEntry(TVoFileTable3*& table, int count, const TVoFileTable3& entry);
 // Whether the entry has a name; a deleted entry's Name and Ext are all zero,
 // and an entry whose first Name byte is zero counts as absent.
 inline bool HasName(const TVoFileTable3& entry) { return entry.Name[0] != 0; }
-// Whether the entry reads back as the empty name, as a deleted one does. An
-// entry made from ".hidden" has an empty Name but reads back as ".hid".
-inline bool ReadsBackEmpty(const TVoFileTable3& entry) { return entry.Name[0] == 0 && entry.Ext[0] == 0; }
 
 // The entry's name read back: Name up to its first zero byte, then "." and
 // Ext up to its first zero byte when Ext is not empty; at most 25 bytes, and
@@ -36,10 +38,6 @@ int EntryName(const TVoFileTable3& entry, char* out);
 // 21) and Ext (at most 3 bytes after the first "."), zero-filled; other
 // fields are left alone.
 void SplitName(TVoFileTable3& entry, const char* name);
-
-// Upper-cases a to z in place; a cp932 lead byte and the byte after it are
-// passed over unchanged.
-void UpperCaseName(char* text, int length);
 
 // Whether the entry's read-back name, upper-cased as UpperCaseName does,
 // equals upperName (already upper-cased, length bytes).

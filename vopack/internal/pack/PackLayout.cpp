@@ -4,20 +4,17 @@
 
 namespace vopack::internal {
 
-namespace {
-
-// Read back as the empty name: Name and Ext both empty.
-bool ReadsBackEmpty(const TVoFileTable3& entry) { return entry.Name[0] == 0 && entry.Ext[0] == 0; }
-
-}  // namespace
-
 bool InDataArea(const TVoPackHeader& header, const TVoFileTable3& entry) {
     if (entry.StoredSize == 0) return true;
     if (entry.Offset < 0 || entry.StoredSize < 0) return false;
     return std::int64_t{entry.Offset} + entry.StoredSize <= std::int64_t{header.DataSize};
 }
 
-std::vector<TLayoutFault> FindLayoutFaults(const TVoPackHeader& header, const TVoFileTable3* table, int count) {
+}  // namespace vopack::internal
+
+std::vector<vopack::TLayoutFault> vopack::FindLayoutFaults(const TVoPackHeader& header, const TVoFileTable3* table,
+                                                           int count) {
+    using internal::InDataArea;
     std::vector<TLayoutFault> faults(static_cast<std::size_t>(std::max(count, 0)), TLayoutFault::lfNone);
     std::vector<int> placed;  // entries that take bytes, for the overlap sweep
     for (int i = 0; i < count; ++i) {
@@ -53,5 +50,3 @@ std::vector<TLayoutFault> FindLayoutFaults(const TVoPackHeader& header, const TV
     closeRun(placed.size());
     return faults;
 }
-
-}  // namespace vopack::internal

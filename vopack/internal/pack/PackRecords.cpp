@@ -5,14 +5,14 @@
 
 #include "vopack/internal/Bits.h"
 
-namespace vopack::internal {
-
-void ReadHeader(const unsigned char* bytes, TVoPackHeader& header) {
+void vopack::ReadHeader(const unsigned char* bytes, TVoPackHeader& header) {
     std::memcpy(header.Magic, bytes, sizeof header.Magic);
-    header.Version = LoadLE16(bytes + 6);
-    header.DataSize = LoadLE32s(bytes + 8);
-    header.FileNum = LoadLE32s(bytes + 12);
+    header.Version = internal::LoadLE16(bytes + 6);
+    header.DataSize = internal::LoadLE32s(bytes + 8);
+    header.FileNum = internal::LoadLE32s(bytes + 12);
 }
+
+namespace vopack::internal {
 
 void WriteHeader(const TVoPackHeader& header, unsigned char* bytes) {
     std::memcpy(bytes, header.Magic, sizeof header.Magic);

@@ -5,21 +5,22 @@
 
 #include <cstdint>
 
+#include "vopack/VoPackAdvanced.h"
 #include "vopack/VoPackFormat.h"
 #include "vopack/internal/pack/PackResult.h"
 
 namespace vopack::internal {
 
-// Bytes of one catalogue entry of a version; 0 for an unknown version.
-constexpr int EntrySize(std::uint16_t version) {
-    return version == VoPackVersion1 ? 32 : version == VoPackVersion2 ? 40 : version == VoPackVersion3 ? 48 : 0;
-}
-inline constexpr int PackCrcSize = 2;
+// Published for programs that examine a pack (VoPackAdvanced.h).
+using vopack::EntrySize;
+using vopack::MaxExpandedSize;
+using vopack::MinStreamSize;
+using vopack::PackCrcSize;
+using vopack::ReadHeader;
 
 // What versions 1 and 2 lack: no CRC, and the time 1989-12-31 15:00:00 UTC.
 inline constexpr plat::FILETIME OldPackFileTime = {0xA8EE9800u, 0x01B41DDEu};
 
-void ReadHeader(const unsigned char* bytes, TVoPackHeader& header);
 void WriteHeader(const TVoPackHeader& header, unsigned char* bytes);
 // One on-disk entry of the given version (1, 2 or 3) as a version-3 entry.
 void ReadEntry(std::uint16_t version, const unsigned char* bytes, TVoFileTable3& entry);
@@ -35,17 +36,6 @@ std::int64_t CatalogueEnd(const TVoPackHeader& header);
 // inside the stream, and for version 3 under cmPackAll the two CRC bytes
 // after it.
 TPackResult CheckPackLayout(const TVoPackHeader& header, std::int64_t streamSize, TCrcMode crcMode);
-
-// The most bytes any stream of storedSize bytes can decode to. The longest
-// token is a match of 8,192 bytes in 3 bytes (length class 15, distance class
-// 0-9); with its share of a flag word a full group of 32 of them is
-// 4 + 32 * 3 = 100 bytes for 262,144 decoded bytes, 2,621.44 per stored byte.
-// Every other token does worse, and the first token of a stream is a literal.
-constexpr std::int64_t MaxExpandedSize(std::int64_t storedSize) {
-    return storedSize <= 0 ? 0 : storedSize * 262144 / 100;
-}
-// The shortest stream of one decoded byte or more: a flag word and a literal.
-inline constexpr int MinStreamSize = 5;
 
 // Checks of an entry before a member is opened: Offset, Size and StoredSize
 // not negative (prMemberNegative); a plain member's StoredSize equal to its

@@ -1,4 +1,4 @@
-#include "pack/FileGathering.h"
+#include "gather/FileGathering.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,9 +9,9 @@
 #include "VopackToolTexts.h"
 #include "classlib/Cp932Utf8.h"
 #include "files/ToolFiles.h"
-#include "pack/FolderListing.h"
+#include "gather/FolderListing.h"
+#include "gather/WildcardExpansion.h"
 #include "pack/MemberPattern.h"
-#include "pack/WildcardExpansion.h"
 
 namespace vopacktool {
 

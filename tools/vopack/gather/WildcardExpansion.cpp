@@ -1,4 +1,4 @@
-#include "pack/WildcardExpansion.h"
+#include "gather/WildcardExpansion.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include "VopackToolTexts.h"
 #include "classlib/Cp932Utf8.h"
 #include "files/ToolFiles.h"
-#include "pack/FolderListing.h"
+#include "gather/FolderListing.h"
 #include "pack/MemberPattern.h"
 
 namespace vopacktool {

@@ -1,5 +1,6 @@
 // The names in one folder, as the system gives them (UTF-8), without "." and
-// "..": the only system-specific step of walking a folder.
+// "..": the walk's one step that asks the system, through the listing
+// primitives of files/SystemFiles.h.
 #pragma once
 
 #include <string>
@@ -21,8 +22,8 @@ struct TFolderEntry {
 };
 
 // The folder's entries, in the system's order. On POSIX each is looked at
-// relative to the open folder (fstatat), and a folder of any depth is
-// opened (sys::TLongPath), so a walk has no depth limit. False, reported
+// relative to the open folder, and a folder of any depth is opened
+// (sys::OpenListing), so a walk has no depth limit. False, reported
 // with the system's reason, when the folder cannot be read.
 bool ListFolderEntries(const std::string& folder, std::vector<TFolderEntry>& entries);
 
