@@ -36,7 +36,7 @@ bool TOrderedWork::HasRoom(std::int64_t bytes) const {
     return FItems.empty() || (FHeld + bytes <= FBudget && FItems.size() < FMaxItems);
 }
 
-void TOrderedWork::AddHolding(std::int64_t bytes, THoldingWork work, TFinish finish) {
+void TOrderedWork::AddHolding(std::int64_t most, THoldingWork work, TFinish finish) {
     if (FThreads <= 1) {
         if (work) work();
         finish(std::string());
@@ -46,19 +46,19 @@ void TOrderedWork::AddHolding(std::int64_t bytes, THoldingWork work, TFinish fin
         while (FinishFirst(false)) {
         }
         std::unique_lock<std::mutex> hold(FLock);
-        if (HasRoom(bytes)) break;
+        if (HasRoom(most)) break;
         // Room comes when the first item finishes, or when a work done holds
         // less than its item counted.
-        FWorkDone.wait(hold, [this, bytes] { return FItems.front()->Done || HasRoom(bytes); });
+        FWorkDone.wait(hold, [this, most] { return FItems.front()->Done || HasRoom(most); });
     }
     auto item = std::make_unique<TItem>();
     item->Work = std::move(work);
     item->Finish = std::move(finish);
-    item->Bytes = bytes;
+    item->Bytes = most;
     item->Done = !item->Work;
     {
         const std::lock_guard<std::mutex> hold(FLock);
-        FHeld += bytes;
+        FHeld += most;
         if (!item->Done) FQueue.push_back(item.get());
         FItems.push_back(std::move(item));
     }
