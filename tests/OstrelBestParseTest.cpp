@@ -45,15 +45,6 @@ Bytes ThreeLetters(int n, unsigned seed) {
     return b;
 }
 
-// Runs of one byte, of every length from 1 to 9,000.
-Bytes Runs(int n) {
-    Bytes b;
-    for (int len = 1; static_cast<int>(b.size()) < n; len = len * 3 % 9001 + 1)
-        b.insert(b.end(), static_cast<std::size_t>(len), static_cast<unsigned char>(len));
-    b.resize(static_cast<std::size_t>(n));
-    return b;
-}
-
 struct TCase {
     const char* Name;
     Bytes Input;
@@ -99,24 +90,6 @@ TEST(OstrelBestParseTest, ShorterThanExactWhereChoiceExists) {
     EXPECT_LT(best, exact * 0.97);
 }
 
-// The block parsed on its own, its tokens' stream bytes and count.
-struct TBlockResult {
-    Bytes Stream;
-    std::vector<std::uint64_t> Match;
-    int Count = 0;
-    bool operator==(const TBlockResult&) const = default;
-};
-
-TBlockResult ParseBlock(TBlockParser& parser, const TPadded& input, int start, int end) {
-    TRunStore store(end - start);
-    parser.Parse(input.View(), start, end, store.Run);
-    TBlockResult r;
-    r.Stream.assign(store.Run.Bytes, store.Run.Bytes + store.Run.ByteCount);
-    r.Match.assign(store.Run.Match, store.Run.Match + store.Run.Words);
-    r.Count = store.Run.Count;
-    return r;
-}
-
 // Stream bits of a block's tokens: bytes and one flag bit each.
 std::int64_t BitsOf(const TBlockResult& r) { return 8 * static_cast<std::int64_t>(r.Stream.size()) + r.Count; }
 
@@ -126,17 +99,17 @@ TEST(OstrelBestParseTest, BlocksDependOnTheirBoundsAlone) {
     const auto parser = ostrel::levels::MakeBestParser(OstrelLevelBlockSize);
     ASSERT_NE(parser, nullptr);
     const TPadded padded(input);
-    const TBlockResult first = ParseBlock(*parser, padded, 8000, 16000);
+    const TBlockResult first = ParseBlock(*parser, padded.View(), 8000, 16000);
     // Another block in between, then the same block again, and a new parser.
-    (void)ParseBlock(*parser, padded, 0, n);
-    EXPECT_TRUE(ParseBlock(*parser, padded, 8000, 16000) == first);
+    (void)ParseBlock(*parser, padded.View(), 0, n);
+    EXPECT_TRUE(ParseBlock(*parser, padded.View(), 8000, 16000) == first);
     const auto fresh = ostrel::levels::MakeBestParser(OstrelLevelBlockSize);
     ASSERT_NE(fresh, nullptr);
-    EXPECT_TRUE(ParseBlock(*fresh, padded, 8000, 16000) == first);
+    EXPECT_TRUE(ParseBlock(*fresh, padded.View(), 8000, 16000) == first);
     // The bytes at the block's end and after are no part of its parse.
     TPadded changed(input);
     for (int i = 16000; i < 16000 + ostrel::levels::ReadSlack; ++i) changed.Data[static_cast<std::size_t>(i)] ^= 0x5A;
-    EXPECT_TRUE(ParseBlock(*parser, changed, 8000, 16000) == first);
+    EXPECT_TRUE(ParseBlock(*parser, changed.View(), 8000, 16000) == first);
 }
 
 TEST(OstrelBestParseTest, MatchesReachIntoTheWindowBeforeTheBlock) {
@@ -144,7 +117,7 @@ TEST(OstrelBestParseTest, MatchesReachIntoTheWindowBeforeTheBlock) {
     const Bytes input = Cat(Random(1500, 11), Random(1500, 11));
     const auto parser = ostrel::levels::MakeBestParser(OstrelLevelBlockSize);
     ASSERT_NE(parser, nullptr);
-    const TBlockResult r = ParseBlock(*parser, TPadded(input), 1500, 3000);
+    const TBlockResult r = ParseBlock(*parser, TPadded(input).View(), 1500, 3000);
     EXPECT_LE(r.Count, 6);
 }
 
@@ -215,8 +188,8 @@ TEST(OstrelBestParseTest, UnboundedEffortIsTheOptimumAndBestStaysNearIt) {
         ASSERT_NE(unbounded, nullptr);
         ASSERT_NE(best, nullptr);
         const std::int64_t optimum = OptimumBits(s.Input, s.Start, end);
-        EXPECT_EQ(BitsOf(ParseBlock(*unbounded, padded, s.Start, end)), optimum);
-        EXPECT_LE(BitsOf(ParseBlock(*best, padded, s.Start, end)), optimum + optimum / 100);
+        EXPECT_EQ(BitsOf(ParseBlock(*unbounded, padded.View(), s.Start, end)), optimum);
+        EXPECT_LE(BitsOf(ParseBlock(*best, padded.View(), s.Start, end)), optimum + optimum / 100);
     }
 }
 

@@ -34,15 +34,6 @@ Bytes FastStream(const Bytes& input, int blockSize) {
     return parser ? BlockStream(*parser, input, blockSize) : Bytes();
 }
 
-// Runs of one byte, of lengths from 1 to 9,000 (longer than a match).
-Bytes Runs(int n) {
-    Bytes b;
-    for (int len = 1; static_cast<int>(b.size()) < n; len = len * 3 % 9001 + 1)
-        b.insert(b.end(), static_cast<std::size_t>(len), static_cast<unsigned char>(len));
-    b.resize(static_cast<std::size_t>(n));
-    return b;
-}
-
 TEST(OstrelFastParseTest, EveryStreamDecodesToItsInput) {
     struct TCase {
         const char* Name;
@@ -95,24 +86,6 @@ TEST(OstrelFastParseTest, StaysNearTheExactStream) {
         const auto exact = static_cast<double>(ExactStream(c.Input).size());
         EXPECT_LE(fast, exact * c.Ratio);
     }
-}
-
-// A block's tokens: their stream bytes, match plane and count.
-struct TBlockResult {
-    Bytes Stream;
-    std::vector<std::uint64_t> Match;
-    int Count = 0;
-    bool operator==(const TBlockResult&) const = default;
-};
-
-TBlockResult ParseBlock(TBlockParser& parser, const TInputView& view, int start, int end) {
-    TRunStore store(end - start);
-    parser.Parse(view, start, end, store.Run);
-    TBlockResult r;
-    r.Stream.assign(store.Run.Bytes, store.Run.Bytes + store.Run.ByteCount);
-    r.Match.assign(store.Run.Match, store.Run.Match + store.Run.Words);
-    r.Count = store.Run.Count;
-    return r;
 }
 
 TEST(OstrelFastParseTest, BlocksDependOnTheirBoundsAlone) {

@@ -55,20 +55,6 @@ TLevelRun Encode(const Bytes& input, int threads, TOstrelLevel level) {
     return run;
 }
 
-Bytes Text(int n, unsigned seed) {
-    static const char* const words[] = {"the ",    "pack ",  "member ",  "of ", "a ",        "file ",  "is ",
-                                        "read ",   "and ",   "written ", "to ", "window ",   "match ", "\n",
-                                        "stream ", "bytes ", "length ",  ", ",  "distance ", "token "};
-    std::mt19937 rng(seed);
-    Bytes out;
-    while (static_cast<int>(out.size()) < n) {
-        const char* w = words[rng() % std::size(words)];
-        out.insert(out.end(), w, w + std::char_traits<char>::length(w));
-    }
-    out.resize(static_cast<std::size_t>(n));
-    return out;
-}
-
 Bytes Random(int n, int alphabet, unsigned seed) {
     std::mt19937 rng(seed);
     Bytes out(static_cast<std::size_t>(n));
@@ -108,11 +94,11 @@ struct TCase {
 std::vector<TCase> Cases() {
     return {
         {"one byte", Bytes(1, 'a')},
-        {"31 bytes", Text(31, 1)},
-        {"33 bytes", Text(33, 2)},
+        {"31 bytes", Wordy(31, 1)},
+        {"33 bytes", Wordy(33, 2)},
         {"zeros across two blocks", Bytes(Block + 20000, 0)},
         {"zeros ending on a block border", Bytes(2 * Block, 0)},
-        {"text over three blocks", Text(2 * Block + 4321, 3)},
+        {"text over three blocks", Wordy(2 * Block + 4321, 3)},
         {"random", Random(Block + 777, 256, 4)},
         {"four letters", Random(Block + 1, 4, 5)},
         {"period 2", Periodic(Block - 1, 2)},
@@ -194,7 +180,7 @@ TEST(OstrelLevelsTest, AnEmptyInputGivesAnEmptyStream) {
 }
 
 TEST(OstrelLevelsTest, SourceAndSinkFailuresAreReported) {
-    const Bytes input = Text(3 * Block, 7);
+    const Bytes input = Wordy(3 * Block, 7);
     const int size = static_cast<int>(input.size());
     for (TOstrelLevel level : BlockLevels) {
         SCOPED_TRACE(LevelName(level));

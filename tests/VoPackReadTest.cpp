@@ -44,8 +44,9 @@ Bytes Counting(int n) {
     return b;
 }
 
-// Records every box shown while it lives.
-class TBoxRecorder : public TMessageBoxCapture {
+// Records every box shown while it lives, and tells whether it was the one
+// box a damaged pack shows.
+class TDamageBoxCapture : public TMessageBoxCapture {
 public:
     bool OneDamageBox() const {
         return Boxes().size() == 1 && Boxes()[0].Text == AnsiString(DamageText) &&
@@ -600,7 +601,7 @@ TEST(VoPackLifeTest, CrcModesAgainstAFlippedByte) {
             SCOPED_TRACE(std::string(place.what) + " mode " + std::to_string(mode));
             Bytes bad = good;
             bad[place.at] ^= 0x40;
-            TBoxRecorder boxes;
+            TDamageBoxCapture boxes;
             TStreamPack p(bad, mode);
             if (mode == cmPackAll) {
                 EXPECT_FALSE(p.Loaded);
@@ -616,7 +617,7 @@ TEST(VoPackLifeTest, CrcModesAgainstAFlippedByte) {
             EXPECT_EQ(boxes.OneDamageBox(), refused);
             p.Pack.Vofclose(h);
         }
-    TBoxRecorder boxes;
+    TDamageBoxCapture boxes;
     TStreamPack p(good);
     EXPECT_TRUE(p.Loaded);
     EXPECT_TRUE(boxes.Boxes().empty());
@@ -632,7 +633,7 @@ TEST(VoPackLifeTest, OlderVersionsLoadUnderEveryModeWithoutChecks) {
             if (version == 0x0200) builder.Compressed("comp.bin", contents);
             Bytes bytes = builder.Build();
             bytes.push_back(0x99);  // whatever follows is not a CRC
-            TBoxRecorder boxes;
+            TDamageBoxCapture boxes;
             TStreamPack p(bytes, mode);
             ASSERT_TRUE(p.Loaded);
             for (const char* name : {"plain.txt", "comp.bin"}) {
@@ -978,7 +979,7 @@ TEST(VoPackHostileTest, LoadRefusals) {
         else if (c.patchAt)
             Put32(bytes, c.patchAt, c.value);
         if (c.truncateTo) bytes.resize(c.truncateTo);
-        TBoxRecorder boxes;
+        TDamageBoxCapture boxes;
         TStreamPack p(bytes, c.mode);
         EXPECT_FALSE(p.Loaded);
         EXPECT_FALSE(p.Pack.PackOpen());
@@ -1006,7 +1007,7 @@ TEST(VoPackHostileTest, StreamFailingDuringLoad) {
     for (bool raise : {false, true})
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.budget) + " mode " + std::to_string(c.mode) + (raise ? " raising" : ""));
-            TBoxRecorder boxes;
+            TDamageBoxCapture boxes;
             TFailingStream stream(good, c.budget, raise);
             TVoPack pack(nullptr);
             pack.SetCrcMode(c.mode);
@@ -1036,7 +1037,7 @@ TEST(VoPackHostileTest, MemberRefusals) {
     builder.Add(member("negative", -1, Text("abc"), false));
     builder.Add(member("plainlong", 5000, Text("abc"), false));  // plain Size beyond the stream
     const Bytes bytes = builder.Build();
-    TBoxRecorder boxes;
+    TDamageBoxCapture boxes;
     TStreamPack p(bytes, cmNon);
     ASSERT_TRUE(p.Loaded);
     VoFILE* h = p.Pack.Vofopen("longest");

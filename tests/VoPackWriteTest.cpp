@@ -47,9 +47,6 @@ TMemoryStream* MemoryOf(const Bytes& bytes) {
     return s;
 }
 
-// Records every box shown while it lives.
-using TBoxRecorder = TMessageBoxCapture;
-
 // Every test runs in a directory of its own: AddFile makes its temporary
 // files in the current directory.
 class VoPackWriteTest : public ::testing::Test {
@@ -198,7 +195,7 @@ TEST_F(VoPackWriteTest, AddFileRefusalsShowTheirMessageAndChangeNothing) {
             TVoPack pack(nullptr);
             New(pack);
             ASSERT_TRUE(pack.AddFile("readme.txt", "readme.txt", false));
-            TBoxRecorder boxes;
+            TMessageBoxCapture boxes;
             EXPECT_FALSE(pack.AddFile(c.name, c.path, true));
             EXPECT_EQ(pack.LastResult(), c.reason);
             ASSERT_EQ(boxes.Boxes().size(), 1u);
@@ -241,7 +238,7 @@ TEST_F(VoPackWriteTest, EmptyFileNeedsNoTemporaryFile) {
 
 TEST_F(VoPackWriteTest, ReadOnlyOrClosedRefusesEveryChangeSilently) {
     WriteFile("f", Random(5, 7));
-    TBoxRecorder boxes;
+    TMessageBoxCapture boxes;
     TVoPack writer(nullptr);
     New(writer);
     ASSERT_TRUE(writer.AddFile("f", "f", false));
@@ -400,7 +397,7 @@ TEST_F(VoPackWriteTest, AddPackRefusalsChangeNothingAndShowNothing) {
     TVoPack pack(nullptr);
     New(pack);
     ASSERT_TRUE(pack.AddFile("taken", "f", false));
-    TBoxRecorder boxes;
+    TMessageBoxCapture boxes;
     const struct Case {
         const char* what;
         const char* name;
@@ -439,7 +436,7 @@ TEST_F(VoPackWriteTest, DeletedNameIsFreeAgain) {
     EXPECT_EQ(pack.GetFileNum(), 2);
     EXPECT_EQ(Member(pack, "a.txt"), ReadFile("two"));
     // The empty name now matches the deleted entry.
-    TBoxRecorder boxes;
+    TMessageBoxCapture boxes;
     EXPECT_FALSE(pack.AddFile("", "one", false));
     ASSERT_TRUE(pack.EndPack());
     TVoPack check(nullptr);
@@ -620,7 +617,7 @@ TEST_F(VoPackWriteTest, ChangesThatWouldWriteOverMemberBytesAreRefused) {
              return p.GetFileName(0, name) && p.DelFile(name);
          }},
     };
-    TBoxRecorder boxes;
+    TMessageBoxCapture boxes;
     for (const Case& c : cases)
         for (const Change& change : changes) {
             SCOPED_TRACE(std::string(c.what) + ", " + change.what);
@@ -665,7 +662,7 @@ TEST_F(VoPackWriteTest, AdditionsPastTheSignedLimitAreRefusedBeforeWriting) {
     pack.SetReadOnly(false);
     pack.SetCrcMode(cmNon);
     ASSERT_TRUE(pack.LoadPack("big.pak"));
-    TBoxRecorder boxes;
+    TMessageBoxCapture boxes;
     EXPECT_FALSE(pack.AddFile("one", "one", false));
     EXPECT_EQ(pack.LastResult(), TVoPackResult::prTooLarge);
     TMemoryStream one;
@@ -733,38 +730,58 @@ void ExpectPackHolds(const Bytes& bytes, bool withNew) {
     }
 }
 
-TEST_F(VoPackWriteTest, PackStreamFailingAfterNBytesFailsTheAdditionAndLosesNothing) {
+// What one try of an addition under a fault gave.
+struct TTry {
+    bool Added;
+    bool Again;  // try once more, with the next fault
+};
+
+// Each addition tried again and again, k = 0, 1, ...: on a new pack (on a
+// stream) that holds "old", attempt(k, stream, add) sets the fault for try k
+// around add. When it did not add, the pack refused it with failure and
+// still holds "old" alone; closed, the pack holds what was added. No
+// temporary file is left, no box shown.
+void SweepAdditions(
+    TVoPackResult failure,
+    const std::function<TTry(int k, TFailingStream& stream, const std::function<bool()>& add)>& attempt) {
     MakeSources();
     WriteFile("old", Random(33, 21));
-    TBoxRecorder boxes;
+    TMessageBoxCapture boxes;
     for (const TAddition& op : Additions()) {
         SCOPED_TRACE(op.what);
         TVoPack source(nullptr);
         ASSERT_TRUE(source.LoadPack("src.pak"));
-        bool added = false;
-        // Every budget up to 64 bytes (the padding, short members), then a
-        // sweep: a budget anywhere inside one write of a 32 KiB block fails
-        // that write alike.
-        for (int budget = 0; !added; budget += budget < 64 ? 1 : 997) {
+        for (int k = 0;; ++k) {
+            SCOPED_TRACE(k);
             TFailingStream stream({});
             TVoPack pack(nullptr);
             pack.SetReadOnly(false);
             ASSERT_TRUE(pack.NewPackStream(&stream));
             ASSERT_TRUE(pack.AddFile("old", "old", false));
-            stream.SetBudget(budget);
-            added = op.add(pack, source);
-            if (!added) {
-                EXPECT_EQ(pack.LastResult(), TVoPackResult::prShortWrite) << budget;
+            const TTry tried = attempt(k, stream, [&] { return op.add(pack, source); });
+            if (!tried.Added) {
+                EXPECT_EQ(pack.LastResult(), failure);
                 EXPECT_EQ(pack.GetFileNum(), 1);
             }
-            stream.SetBudget(MaxClassStreamSize);
             ASSERT_TRUE(pack.EndPack());
-            ExpectPackHolds(stream.Bytes(), added);
-            if (HasFatalFailure()) return;
+            ExpectPackHolds(stream.Bytes(), tried.Added);
+            if (::testing::Test::HasFatalFailure() || !tried.Again) break;
         }
         EXPECT_TRUE(TempFilesLeft().empty());
     }
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(VoPackWriteTest, PackStreamFailingAfterNBytesFailsTheAdditionAndLosesNothing) {
+    // Every budget up to 64 bytes (the padding, short members), then a
+    // sweep: a budget anywhere inside one write of a 32 KiB block fails that
+    // write alike.
+    SweepAdditions(TVoPackResult::prShortWrite, [](int k, TFailingStream& stream, const std::function<bool()>& add) {
+        stream.SetBudget(k < 64 ? k : 64 + (k - 64) * 997);
+        const bool added = add();
+        stream.SetBudget(MaxClassStreamSize);
+        return TTry{added, !added};
+    });
 }
 
 // A pack loaded unchanged has its catalogue on disk; an addition that fails
@@ -839,35 +856,15 @@ TEST_F(VoPackWriteTest, EndPackReportsWhatItCouldNotWrite) {
 }
 
 TEST_F(VoPackWriteTest, GlobalMemoryFailingOnTheKthCallFailsTheAdditionAndLosesNothing) {
-    MakeSources();
-    WriteFile("old", Random(33, 24));
-    TBoxRecorder boxes;
-    for (const TAddition& op : Additions()) {
-        SCOPED_TRACE(op.what);
-        TVoPack source(nullptr);
-        ASSERT_TRUE(source.LoadPack("src.pak"));
-        for (long k = 1;; ++k) {
-            TFailingStream stream({});
-            TVoPack pack(nullptr);
-            pack.SetReadOnly(false);
-            ASSERT_TRUE(pack.NewPackStream(&stream));
-            ASSERT_TRUE(pack.AddFile("old", "old", false));
-            testsupport::FailGlobalAllocAt(k);
-            const bool added = op.add(pack, source);
-            const bool hit = testsupport::GlobalAllocCalls() >= k;
-            testsupport::FailGlobalAllocAt(0);
-            if (!added) {
-                EXPECT_TRUE(hit) << k;
-                EXPECT_EQ(pack.LastResult(), TVoPackResult::prNoMemory) << k;
-                EXPECT_EQ(pack.GetFileNum(), 1);
-            }
-            ASSERT_TRUE(pack.EndPack());
-            ExpectPackHolds(stream.Bytes(), added);
-            if (HasFatalFailure() || !hit) break;
-        }
-        EXPECT_TRUE(TempFilesLeft().empty());
-    }
-    EXPECT_TRUE(boxes.Boxes().empty());
+    // Every call in turn, until the addition makes no more.
+    SweepAdditions(TVoPackResult::prNoMemory, [](int k, TFailingStream&, const std::function<bool()>& add) {
+        testsupport::FailGlobalAllocAt(k + 1);
+        const bool added = add();
+        const bool hit = testsupport::GlobalAllocCalls() >= k + 1;
+        testsupport::FailGlobalAllocAt(0);
+        EXPECT_TRUE(added || hit);
+        return TTry{added, hit};
+    });
 }
 
 TEST_F(VoPackWriteTest, GlobalMemoryFailingInEndPackIsReported) {

@@ -1,7 +1,8 @@
 // What the tests of the levels' block parsers share: a token run with its
 // own storage, a block's input in a buffer of its own, the stream of a
-// parser's blocks, the exact encoder's stream to compare with, the check
-// that a stream is a sound one of its input, and two inputs.
+// parser's blocks, a block's tokens parsed alone, the exact encoder's stream
+// to compare with, the check that a stream is a sound one of its input, and
+// three inputs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -151,6 +152,26 @@ inline std::string Unsound(const Bytes& stream, const Bytes& input) {
     return why.empty() ? "" : "whole-stream decoder: " + why;
 }
 
+// A block's tokens, parsed on their own: their stream bytes, match plane and
+// count.
+struct TBlockResult {
+    Bytes Stream;
+    std::vector<std::uint64_t> Match;
+    int Count = 0;
+    bool operator==(const TBlockResult&) const = default;
+};
+
+inline TBlockResult ParseBlock(ostrel::levels::TBlockParser& parser, const ostrel::parallel::TInputView& view,
+                               int start, int end) {
+    TRunStore store(end - start);
+    parser.Parse(view, start, end, store.Run);
+    TBlockResult r;
+    r.Stream.assign(store.Run.Bytes, store.Run.Bytes + store.Run.ByteCount);
+    r.Match.assign(store.Run.Match, store.Run.Match + store.Run.Words);
+    r.Count = store.Run.Count;
+    return r;
+}
+
 inline Bytes Periodic(int period, int n) {
     Bytes b(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
@@ -170,6 +191,15 @@ inline Bytes Wordy(int n, unsigned seed) {
         const char* w = words[rng() % 20];
         b.insert(b.end(), w, w + std::char_traits<char>::length(w));
     }
+    b.resize(static_cast<std::size_t>(n));
+    return b;
+}
+
+// Runs of one byte, of every length from 1 to 9,000 (longer than a match).
+inline Bytes Runs(int n) {
+    Bytes b;
+    for (int len = 1; static_cast<int>(b.size()) < n; len = len * 3 % 9001 + 1)
+        b.insert(b.end(), static_cast<std::size_t>(len), static_cast<unsigned char>(len));
     b.resize(static_cast<std::size_t>(n));
     return b;
 }

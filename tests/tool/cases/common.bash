@@ -73,6 +73,19 @@ size() {
   stat -c %s "$1"
 }
 
+# short_sysfs_file: prints a readable file that holds fewer bytes than its
+# size says (a sysfs file: 4096 bytes by its size, a few in fact), as a file
+# that shrinks while it is read; prints nothing where there is none.
+short_sysfs_file() {
+  local file
+  for file in /sys/kernel/uevent_seqnum /sys/devices/system/cpu/online /sys/kernel/profiling; do
+    if [[ -r $file && $(size "$file") -gt $(wc -c <"$file") ]]; then
+      echo "$file"
+      return
+    fi
+  done
+}
+
 # mtime FILE: its modification time, UTC, as list prints times.
 mtime() {
   date -u -r "$1" +%Y-%m-%dT%H:%M:%SZ

@@ -13,23 +13,6 @@
 
 namespace vopacktool {
 
-namespace {
-
-// What the files add at least; one that cannot be opened counts as empty
-// (it is reported when it is added).
-TLeastGrowth LeastGrowth(const std::vector<TGatheredFile>& files) {
-    const TQuietReports quiet;
-    TLeastGrowth growth;
-    for (const TGatheredFile& file : files) {
-        ++growth.Entries;
-        TInputFile input;
-        if (input.Open(file.Path) && input.Size() > 0) growth.StoredBytes += TLeastGrowth::Block;
-    }
-    return growth;
-}
-
-}  // namespace
-
 int RunAdd(const TOptions& options) {
     if (!NamesFiles("add", options)) return ExitUsage;
     const std::string& path = options.Arguments[0];

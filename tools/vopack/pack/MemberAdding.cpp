@@ -1,6 +1,5 @@
 #include "pack/MemberAdding.h"
 
-#include <memory>
 #include <thread>
 
 #include "pack/ParallelCompress.h"
@@ -24,7 +23,7 @@ bool AddHere(TPackWriter& writer, const TNewMember& member, const TOptions& opti
     const bool compress = !options.Store;
     if (!compress || options.Level == olExact) return writer.AddFile(member, compress);
     TPreparedMember prepared;
-    if (!tried && PrepareMember(member.Path, TCompressionPool::MemoryLimit, writer.Path(), 1, options.Level, prepared))
+    if (!tried && PrepareMember(member.Path, PrepareMemoryLimit, writer.Path(), 1, options.Level, prepared))
         return writer.AddPrepared(member, prepared);
     return writer.AddFile(member, false);
 }
@@ -34,16 +33,13 @@ bool AddHere(TPackWriter& writer, const TNewMember& member, const TOptions& opti
 bool AddMembers(TPackWriter& writer, const std::vector<TNewMember>& members, const TOptions& options) {
     const int jobs = JobCount(options);
     // One thread, or nothing to compress: the main thread alone. A single
-    // member goes to the pool too: a large one is compressed on every core.
-    std::unique_ptr<TCompressionPool> pool;
-    if (jobs > 1 && !options.Store && !members.empty())
-        pool = std::make_unique<TCompressionPool>(members, jobs, options.Level, writer.Path());
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        TPreparedMember prepared;
-        const bool added = pool && pool->Take(i, prepared) ? writer.AddPrepared(members[i], prepared)
-                                                           : AddHere(writer, members[i], options, pool != nullptr);
-        if (!added) return false;
+    // member goes to the workers too: a large one is compressed on every core.
+    if (jobs > 1 && !options.Store && !members.empty()) {
+        return AddCompressed(writer, members, jobs, options.Level,
+                             [&](const TNewMember& member) { return AddHere(writer, member, options, true); });
     }
+    for (const TNewMember& member : members)
+        if (!AddHere(writer, member, options, false)) return false;
     return true;
 }
 

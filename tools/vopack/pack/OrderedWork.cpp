@@ -22,6 +22,21 @@ TOrderedWork::~TOrderedWork() {
 }
 
 void TOrderedWork::Add(std::int64_t bytes, TWork work, TFinish finish) {
+    THoldingWork holding;
+    if (work) {
+        holding = [work = std::move(work), bytes] {
+            work();
+            return bytes;
+        };
+    }
+    AddHolding(bytes, std::move(holding), std::move(finish));
+}
+
+bool TOrderedWork::HasRoom(std::int64_t bytes) const {
+    return FItems.empty() || (FHeld + bytes <= FBudget && FItems.size() < FMaxItems);
+}
+
+void TOrderedWork::AddHolding(std::int64_t most, THoldingWork work, TFinish finish) {
     if (FThreads <= 1) {
         if (work) work();
         finish(std::string());
@@ -31,18 +46,19 @@ void TOrderedWork::Add(std::int64_t bytes, TWork work, TFinish finish) {
         while (FinishFirst(false)) {
         }
         std::unique_lock<std::mutex> hold(FLock);
-        if (FItems.empty() || (FHeld + bytes <= FBudget && FItems.size() < FMaxItems)) break;
-        // Room comes only when the first item finishes.
-        FWorkDone.wait(hold, [this] { return FItems.front()->Done; });
+        if (HasRoom(most)) break;
+        // Room comes when the first item finishes, or when a work done holds
+        // less than its item counted.
+        FWorkDone.wait(hold, [this, most] { return FItems.front()->Done || HasRoom(most); });
     }
     auto item = std::make_unique<TItem>();
     item->Work = std::move(work);
     item->Finish = std::move(finish);
-    item->Bytes = bytes;
+    item->Bytes = most;
     item->Done = !item->Work;
     {
         const std::lock_guard<std::mutex> hold(FLock);
-        FHeld += bytes;
+        FHeld += most;
         if (!item->Done) FQueue.push_back(item.get());
         FItems.push_back(std::move(item));
     }
@@ -79,20 +95,23 @@ void TOrderedWork::Serve() {
         {
             std::unique_lock<std::mutex> hold(FLock);
             FWorkReady.wait(hold, [this] { return FStop || !FQueue.empty(); });
-            if (FQueue.empty()) return;
+            if (FStop) return;
             item = FQueue.front();
             FQueue.pop_front();
         }
         std::string reports;
+        std::int64_t held = 0;
         {
             const TCollectedReports collect;
-            item->Work();
+            held = item->Work();
             reports = collect.Text();
         }
         item->Work = nullptr;  // what it held goes now
         {
             const std::lock_guard<std::mutex> hold(FLock);
             item->Reports = std::move(reports);
+            FHeld += held - item->Bytes;
+            item->Bytes = held;
             item->Done = true;
         }
         FWorkDone.notify_all();

@@ -3,7 +3,8 @@
 // that gave the items and in the order it gave them, the item's finish runs
 // with those messages, so a command prints what one thread would, in the
 // same order. Memory is bounded: an item declares the bytes it holds until
-// its finish has run, and a new one waits while the items not yet finished
+// its finish has run (or the most it may hold, and its work says what it
+// holds once done), and a new one waits while the items not yet finished
 // would pass the budget (one item alone always goes).
 #pragma once
 
@@ -22,12 +23,15 @@ namespace vopacktool {
 class TOrderedWork {
 public:
     using TWork = std::function<void()>;
+    // Returns the bytes its item holds from then until its finish.
+    using THoldingWork = std::function<std::int64_t()>;
     // reports: the lines the work's ReportError calls would have printed.
     using TFinish = std::function<void(const std::string& reports)>;
 
     // threads 1: each item's work and finish run at once, on the calling thread.
     TOrderedWork(int threads, std::int64_t budget);
-    // Waits for the work given; finishes not yet run are dropped.
+    // Waits for the work under way; work not yet begun and finishes not yet
+    // run are dropped.
     ~TOrderedWork();
     TOrderedWork(const TOrderedWork&) = delete;
     TOrderedWork& operator=(const TOrderedWork&) = delete;
@@ -36,12 +40,15 @@ public:
     // after running the finishes of the items before it that are done, and
     // waiting while there is no room for it.
     void Add(std::int64_t bytes, TWork work, TFinish finish);
+    // As Add, for an item whose size its work learns: it counts as most
+    // bytes until its work is done, then as what the work returns.
+    void AddHolding(std::int64_t most, THoldingWork work, TFinish finish);
     // Runs every finish still to run, waiting for their work.
     void Drain();
 
 private:
     struct TItem {
-        TWork Work;
+        THoldingWork Work;
         TFinish Finish;
         std::int64_t Bytes = 0;
         bool Done = false;
@@ -51,6 +58,7 @@ private:
     // Runs the finish of the first item when its work is done (wait: waits
     // for it); false when there is none to run.
     bool FinishFirst(bool wait);
+    bool HasRoom(std::int64_t bytes) const;
 
     int FThreads;
     std::int64_t FBudget;

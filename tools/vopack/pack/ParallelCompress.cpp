@@ -1,11 +1,12 @@
 #include "pack/ParallelCompress.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 
-#include <algorithm>
-
 #include "files/ToolFiles.h"
+#include "pack/OrderedWork.h"
 #include "vopack/OstrelParallel.h"
 #include "vopack/OstrelPump.h"
 
@@ -100,69 +101,45 @@ bool PrepareMember(const std::string& path, int limit, const std::string& scratc
     return true;
 }
 
-TCompressionPool::TCompressionPool(const std::vector<TNewMember>& members, int jobs, TOstrelLevel level,
-                                   const std::string& scratchBeside)
-    : FMembers(members),
-      FScratchBeside(scratchBeside),
-      FLevel(level),
-      FSlots(members.size()),
-      FWindow(64 * static_cast<std::size_t>(jobs)),
-      FBudget(2 * static_cast<std::size_t>(jobs) * MemoryLimit),
-      FMemberThreads(std::max<int>(
-          1, jobs / static_cast<int>(std::clamp<std::size_t>(members.size(), 1, static_cast<std::size_t>(jobs))))) {
-    for (int i = 0; i < jobs; ++i) FWorkers.emplace_back([this] { Work(); });
-}
-
-TCompressionPool::~TCompressionPool() {
-    {
-        const std::lock_guard<std::mutex> hold(FLock);
-        FStop = true;
-    }
-    FChanged.notify_all();
-    for (std::thread& worker : FWorkers) worker.join();
-}
-
-void TCompressionPool::Work() {
-    for (;;) {
-        std::size_t i = 0;
-        {
-            std::unique_lock<std::mutex> hold(FLock);
-            FChanged.wait(hold, [this] {
-                return FStop || (FNext < FSlots.size() && FNext < FTaken + FWindow && FHeld < FBudget);
-            });
-            if (FStop) return;
-            i = FNext++;
-        }
-        TPreparedMember prepared;
-        const bool done =
-            PrepareMember(FMembers[i].Path, MemoryLimit, FScratchBeside, FMemberThreads, FLevel, prepared);
-        {
-            const std::lock_guard<std::mutex> hold(FLock);
-            FSlots[i].Ready = true;
-            FSlots[i].Done = done;
-            if (done) {
+bool AddCompressed(TPackWriter& writer, const std::vector<TNewMember>& members, int jobs, TOstrelLevel level,
+                   const std::function<bool(const TNewMember&)>& addHere) {
+    struct TSlot {
+        bool Done = false;  // prepared by a worker
+        TPreparedMember Member;
+    };
+    // A single large member is compressed on every core; many share them.
+    const int memberThreads = std::max<int>(
+        1, jobs / static_cast<int>(std::clamp<std::size_t>(members.size(), 1, static_cast<std::size_t>(jobs))));
+    const std::string& scratchBeside = writer.Path();
+    bool failed = false;
+    TOrderedWork work(jobs, 2 * static_cast<std::int64_t>(jobs) * PrepareMemoryLimit);
+    for (const TNewMember& member : members) {
+        if (failed) break;
+        auto slot = std::make_shared<TSlot>();
+        work.AddHolding(
+            PrepareMemoryLimit,
+            [slot, path = &member.Path, &scratchBeside, memberThreads, level]() -> std::int64_t {
+                TPreparedMember& prepared = slot->Member;
+                slot->Done = PrepareMember(*path, PrepareMemoryLimit, scratchBeside, memberThreads, level, prepared);
+                if (!slot->Done) {
+                    prepared = {};
+                    return 0;
+                }
                 // A scratch file or an open file to store plain counts as
-                // much as the largest member in memory: it keeps open files bounded too.
-                FSlots[i].Held = prepared.Scratch || prepared.Source ? MemoryLimit : prepared.Stored.capacity();
-                FHeld += FSlots[i].Held;
-                FSlots[i].Member = std::move(prepared);
-            }
-        }
-        FChanged.notify_all();
+                // much as the largest member in memory: it keeps open files
+                // bounded too.
+                if (prepared.Scratch || prepared.Source) return PrepareMemoryLimit;
+                return static_cast<std::int64_t>(prepared.Stored.capacity());
+            },
+            [&writer, &addHere, &failed, slot, adding = &member](const std::string&) {
+                if (failed) return;
+                failed = !(slot->Done ? writer.AddPrepared(*adding, slot->Member) : addHere(*adding));
+                slot->Member = {};
+            });
     }
-}
-
-bool TCompressionPool::Take(std::size_t i, TPreparedMember& prepared) {
-    std::unique_lock<std::mutex> hold(FLock);
-    FChanged.wait(hold, [&] { return FSlots[i].Ready; });
-    const bool done = FSlots[i].Done;
-    if (done) prepared = std::move(FSlots[i].Member);
-    FSlots[i].Member = {};
-    FHeld -= FSlots[i].Held;
-    FTaken = i + 1;
-    hold.unlock();
-    FChanged.notify_all();
-    return done;
+    // After a failure the work not yet begun is dropped with the workers.
+    if (!failed) work.Drain();
+    return !failed;
 }
 
 }  // namespace vopacktool

@@ -49,17 +49,20 @@ private:
     int FPosition = 0;
 };
 
+// A pack component that may change its pack.
+std::unique_ptr<TVoPack> WritablePack() {
+    auto pack = std::make_unique<TVoPack>(nullptr);
+    pack->SetReadOnly(false);
+    pack->SetStreamCopier(CopyPackStreams);  // copy and compact move stored bytes inside the system
+    return pack;
+}
+
 }  // namespace
 
-TLeastGrowth LeastGrowth(const std::vector<TNewMember>& members) {
-    const TQuietReports quiet;
-    TLeastGrowth growth;
-    for (const TNewMember& member : members) {
-        ++growth.Entries;
-        TInputFile input;
-        if (input.Open(member.Path) && input.Size() > 0) growth.StoredBytes += TLeastGrowth::Block;
-    }
-    return growth;
+void TLeastGrowth::Count(const std::string& path) {
+    ++Entries;
+    TInputFile input;
+    if (input.Open(path) && input.Size() > 0) StoredBytes += Block;
 }
 
 TPackWriter::TPackWriter(TProgress& progress) : FProgress(progress) {}
@@ -91,11 +94,7 @@ bool TPackWriter::Create(const std::string& path, bool force) {
     }
     // Only a program that takes no lock can have made the pack by the end.
     FFile.SetExistsText(FCreatedForChange ? texts::PackMadeMeanwhile : texts::PackExists);
-    FStream = std::make_unique<TOutputStream>(FFile, 0);
-    FPack = std::make_unique<TVoPack>(nullptr);
-    FPack->SetReadOnly(false);
-    FPack->SetStreamCopier(CopyPackStreams);  // copy and compact move stored bytes inside the system
-    return FPack->NewPackStream(FStream.get()) || Failed(path);
+    return StartNew(FFile);
 }
 
 bool TPackWriter::EditOrCreate(const std::string& path, TCrcMode mode, const TLeastGrowth& growth) {
@@ -127,9 +126,7 @@ bool TPackWriter::Edit(const std::string& path, TCrcMode mode, const TLeastGrowt
         done += n;
     }
     FStream = std::make_unique<TOutputStream>(FFile, FOld.Size());
-    FPack = std::make_unique<TVoPack>(nullptr);
-    FPack->SetReadOnly(false);
-    FPack->SetStreamCopier(CopyPackStreams);  // copy and compact move stored bytes inside the system
+    FPack = WritablePack();
     FPack->SetCrcMode(mode == cmPackAll ? cmPackAll : cmNon);
     if (FPack->EditPackStream(FStream.get())) return true;
     const TVoPackResult result = FPack->LastResult();
@@ -173,9 +170,7 @@ bool TPackWriter::StartNew(TOutputFile& file) {
     stream = std::make_unique<TOutputStream>(file, 0);
     FHidden.clear();  // found again in the new pack, should it be asked
     FHiddenKnown = false;
-    FPack = std::make_unique<TVoPack>(nullptr);
-    FPack->SetReadOnly(false);
-    FPack->SetStreamCopier(CopyPackStreams);  // copy and compact move stored bytes inside the system
+    FPack = WritablePack();
     return FPack->NewPackStream(stream.get()) || Failed(FPath);
 }
 

@@ -47,11 +47,20 @@ struct TLeastGrowth {
     static constexpr int Block = 16;  // member blocks are padded to 16 bytes
     int Entries = 0;
     std::int64_t StoredBytes = 0;
+    // Counts the file at path; one that cannot be opened (quietly) as empty.
+    void Count(const std::string& path);
 };
 
-// What new members add at least; a file that cannot be opened counts as
-// empty (it is reported when it is added).
-TLeastGrowth LeastGrowth(const std::vector<TNewMember>& members);
+// What new files add at least, whatever lists them (TGatheredFile,
+// TNewMember: a Path each); a file that cannot be opened counts as empty (it
+// is reported when it is added).
+template <typename TFile>
+TLeastGrowth LeastGrowth(const std::vector<TFile>& files) {
+    const TQuietReports quiet;
+    TLeastGrowth growth;
+    for (const TFile& file : files) growth.Count(file.Path);
+    return growth;
+}
 
 class TPackWriter {
 public:

@@ -1,13 +1,13 @@
 #include "vopack/internal/pack/PackNameIndex.h"
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cstring>
 #include <new>
 #include <random>
 
 #include "vopack/internal/pack/PackCatalogue.h"
+#include "vopack/internal/pack/SipHash.h"
 
 namespace vopack::internal {
 
@@ -16,10 +16,6 @@ namespace {
 // SipHash-1-3 under a key drawn once per process: names come from packs
 // that anyone can write, and a fixed hash would let one pack put every name
 // into one probe run and make each lookup a scan again.
-struct TSipKey {
-    std::uint64_t K0, K1;
-};
-
 TSipKey ProcessKey() {
     static const TSipKey key = [] {
         TSipKey k{0x0123456789ABCDEFull, 0xFEDCBA9876543210ull};
@@ -37,50 +33,8 @@ TSipKey ProcessKey() {
     return key;
 }
 
-struct TSipState {
-    std::uint64_t V0, V1, V2, V3;
-    void Round() {
-        V0 += V1;
-        V1 = std::rotl(V1, 13);
-        V1 ^= V0;
-        V0 = std::rotl(V0, 32);
-        V2 += V3;
-        V3 = std::rotl(V3, 16);
-        V3 ^= V2;
-        V0 += V3;
-        V3 = std::rotl(V3, 21);
-        V3 ^= V0;
-        V2 += V1;
-        V1 = std::rotl(V1, 17);
-        V1 ^= V2;
-        V2 = std::rotl(V2, 32);
-    }
-    void Absorb(std::uint64_t word) {
-        V3 ^= word;
-        Round();
-        V0 ^= word;
-    }
-};
-
 std::uint32_t HashName(const char* name, std::size_t length) {
-    const TSipKey key = ProcessKey();
-    TSipState s{key.K0 ^ 0x736F6D6570736575ull, key.K1 ^ 0x646F72616E646F6Dull, key.K0 ^ 0x6C7967656E657261ull,
-                key.K1 ^ 0x7465646279746573ull};
-    const auto* bytes = reinterpret_cast<const unsigned char*>(name);
-    std::size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        std::uint64_t word = 0;
-        for (int b = 7; b >= 0; --b) word = (word << 8) | bytes[i + static_cast<std::size_t>(b)];
-        s.Absorb(word);
-    }
-    std::uint64_t last = static_cast<std::uint64_t>(length) << 56;
-    for (std::size_t b = 0; i + b < length; ++b) last |= std::uint64_t{bytes[i + b]} << (8 * b);
-    s.Absorb(last);
-    s.V2 ^= 0xFF;
-    s.Round();
-    s.Round();
-    s.Round();
-    const std::uint64_t h = s.V0 ^ s.V1 ^ s.V2 ^ s.V3;
+    const std::uint64_t h = SipHash13(ProcessKey(), name, length);
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 

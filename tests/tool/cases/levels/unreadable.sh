@@ -11,13 +11,7 @@ for level in --fast --best; do
     expect_missing p.pak
   done
 done
-source=""
-for file in /sys/kernel/uevent_seqnum /sys/devices/system/cpu/online /sys/kernel/profiling; do
-  if [[ -r $file && $(size "$file") -gt $(wc -c <"$file") ]]; then
-    source=$file
-    break
-  fi
-done
+source=$(short_sysfs_file)
 if [[ -n $source ]]; then
   for level in --fast --best; do
     for jobs in 1 2; do

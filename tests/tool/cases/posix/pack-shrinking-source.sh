@@ -1,13 +1,7 @@
-# A file that holds fewer bytes than its size said (a sysfs file: 4096 bytes
-# by its size, a few in fact), as a file that shrinks while it is read:
-# refused with a message, on one thread and on several.
-source=""
-for file in /sys/kernel/uevent_seqnum /sys/devices/system/cpu/online /sys/kernel/profiling; do
-  if [[ -r $file && $(size "$file") -gt $(wc -c <"$file") ]]; then
-    source=$file
-    break
-  fi
-done
+# A file that holds fewer bytes than its size said (a short sysfs file), as
+# a file that shrinks while it is read: refused with a message, on one
+# thread and on several.
+source=$(short_sysfs_file)
 [[ -n $source ]] || { echo "no short sysfs file here"; exit 77; }
 old_pack
 seq 1 1000 >other.txt
