@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ModuleError.h"
+#include "console/ToolReport.h"
 
 namespace vopackpy {
 

@@ -9,7 +9,8 @@
 #include "HelpText.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
-#include "files/ToolFiles.h"
+#include "console/ToolConsole.h"
+#include "console/ToolReport.h"
 
 namespace vopacktool {
 

@@ -17,6 +17,7 @@
 #include "ToolSummary.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "console/ToolReport.h"
 #include "pack/MemberExpanding.h"
 #include "pack/MemberSelection.h"
 #include "pack/OrderedWork.h"

@@ -9,6 +9,7 @@
 #include "ToolSummary.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "console/ToolReport.h"
 #include "pack/FileGathering.h"
 #include "pack/MemberAdding.h"
 #include "pack/NewMembers.h"

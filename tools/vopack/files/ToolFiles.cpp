@@ -15,6 +15,7 @@
 
 #include "ToolNames.h"
 #include "VopackToolTexts.h"
+#include "console/ToolReport.h"
 #include "files/SystemFiles.h"
 #include "files/TempName.h"
 #include "files/ToolStreams.h"
@@ -22,21 +23,6 @@
 namespace vopacktool {
 
 namespace {
-thread_local bool Quiet = false;
-thread_local std::string* Collected = nullptr;  // TCollectedReports
-// Once standard output has failed, later writes and the final flush fail
-// again; the user hears of it once.
-bool StandardOutputLost = false;
-
-bool StandardOutputFailed(int error) {
-    if (!StandardOutputLost) {
-        StandardOutputLost = true;
-        ReportError(texts::CannotWrite,
-                    std::string(texts::StandardOutput) + (error != 0 ? std::string(": ") + std::strerror(error) : ""));
-    }
-    return false;
-}
-
 // ---- Temporary files removed when the run is interrupted ------------------
 
 // The pack being written and the compressing threads' scratch files.
@@ -96,51 +82,6 @@ bool Replaceable(sys::TTargetKind now, TLinkRule links) {
 }
 
 }  // namespace
-
-TQuietReports::TQuietReports() : FWas(Quiet) { Quiet = true; }
-TQuietReports::~TQuietReports() { Quiet = FWas; }
-
-TCollectedReports::TCollectedReports() : FWas(Collected) { Collected = &FText; }
-TCollectedReports::~TCollectedReports() { Collected = FWas; }
-
-void ReportError(const char* what, const std::string& detail) {
-    if (Quiet) return;
-    // Every path, member name and argument a message quotes passes here: a
-    // control byte in a name someone else chose never reaches the terminal
-    // raw (a title set, the screen cleared). Names shown escaped already hold
-    // none, so they come through unchanged.
-    const std::string shown = DisplayPath(detail);
-    if (Collected) {
-        Collected->append(texts::ErrorPrefix).append(what);
-        if (!shown.empty()) Collected->append(": ").append(shown);
-        Collected->push_back('\n');
-        return;
-    }
-    std::fprintf(stderr, "%s%s%s%s\n", texts::ErrorPrefix, what, shown.empty() ? "" : ": ", shown.c_str());
-}
-
-void ReportSystemError(const char* what, const std::string& detail) {
-    const std::string reason = sys::LastErrorText();
-    ReportError(what, detail + ": " + (reason.empty() ? std::string(texts::EndedEarly) : reason));
-}
-
-bool WriteStandardOutput(const unsigned char* data, int count) {
-    if (StandardOutputLost) return false;
-    errno = 0;
-    if (count <= 0 || std::fwrite(data, 1, static_cast<std::size_t>(count), stdout) == static_cast<std::size_t>(count))
-        return true;
-    return StandardOutputFailed(errno);
-}
-
-bool FlushStandardOutput() {
-    // A write that failed in an earlier printf left the error flag, and
-    // errno as its reason: glibc meets the failure again in the flush, the
-    // Windows C runtime has dropped the bytes and meets nothing.
-    const int earlier = std::ferror(stdout) ? errno : 0;
-    errno = 0;
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout) && !StandardOutputLost) return true;
-    return StandardOutputFailed(errno != 0 ? errno : earlier);
-}
 
 // ---- TInputFile ----------------------------------------------------------
 

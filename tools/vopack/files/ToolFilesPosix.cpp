@@ -19,6 +19,8 @@
 #include <string>
 
 #include "VopackToolTexts.h"
+#include "console/ToolConsole.h"
+#include "console/ToolReport.h"
 #include "files/SystemFiles.h"
 #include "files/ToolFiles.h"
 #include "platform/posix/FileTime.h"

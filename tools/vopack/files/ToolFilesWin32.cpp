@@ -14,6 +14,8 @@
 #include <cstdlib>
 
 #include "VopackToolTexts.h"
+#include "console/ToolConsole.h"
+#include "console/ToolReport.h"
 #include "files/SystemFiles.h"
 #include "files/ToolFiles.h"
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "console/ToolReport.h"
 #include "files/ToolFiles.h"
 #include "vopack/OstrelParallel.h"
 #include "vopack/OstrelPump.h"

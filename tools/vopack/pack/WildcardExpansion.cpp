@@ -6,7 +6,7 @@
 #include "ToolNames.h"
 #include "VopackToolTexts.h"
 #include "classlib/Cp932Utf8.h"
-#include "files/ToolFiles.h"
+#include "console/ToolReport.h"
 #include "pack/FolderListing.h"
 #include "pack/MemberPattern.h"
 
