@@ -1,12 +1,10 @@
-// The safe-output policy, once for every system: the registry of temporary
-// files that an interrupted run removes, preparing an output beside its
-// target, and Commit (close, re-inspect the target, rename or refuse,
-// report). The system calls under it are in SystemFiles.h.
+// The safe-output policy, once for every system: preparing an output beside
+// its target (each temporary file told to the interrupt clean-up), and Commit (close, re-inspect the target, rename or
+// refuse, report). The system calls under it are in SystemFiles.h.
 #include "files/ToolFiles.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -16,6 +14,7 @@
 #include "ToolNames.h"
 #include "VopackToolTexts.h"
 #include "console/ToolReport.h"
+#include "files/InterruptCleanup.h"
 #include "files/SystemFiles.h"
 #include "files/TempName.h"
 #include "files/ToolStreams.h"
@@ -23,57 +22,6 @@
 namespace vopacktool {
 
 namespace {
-// ---- Temporary files removed when the run is interrupted ------------------
-
-// The pack being written and the compressing threads' scratch files.
-constexpr int TempSlots = 64;
-
-// Read by the clean-up handler, which may run in a signal handler: a path is
-// complete before its slot is marked in use, and both change only with the
-// clean-up blocked. Threads take slots under SlotLock; the handler only reads.
-TSystemPath TempPaths[TempSlots];
-sys::THandle TempFolders[TempSlots];  // what each path is relative to
-volatile std::sig_atomic_t TempInUse[TempSlots];
-std::mutex SlotLock;
-bool CleanupInstalled = false;
-
-void RemoveWatchedTemps() {
-    for (int i = 0; i < TempSlots; ++i)
-        if (TempInUse[i]) sys::RemoveFile(TempPaths[i], TempFolders[i]);
-}
-
-// Keeps the clean-up out while a temporary file is created, renamed or
-// removed, so it never sees a path half-written, nor one that another file
-// took over after a rename.
-class TCleanupBlock {
-public:
-    TCleanupBlock() { sys::BlockCleanup(); }
-    ~TCleanupBlock() { sys::UnblockCleanup(); }
-    TCleanupBlock(const TCleanupBlock&) = delete;
-    TCleanupBlock& operator=(const TCleanupBlock&) = delete;
-};
-
-// With the clean-up blocked: false when no slot is free.
-bool WatchTemp(const TSystemPath& path, sys::THandle folder) {
-    const std::lock_guard<std::mutex> hold(SlotLock);
-    if (!CleanupInstalled) sys::InstallCleanup(RemoveWatchedTemps);
-    CleanupInstalled = true;
-    for (int i = 0; i < TempSlots; ++i) {
-        if (TempInUse[i]) continue;
-        TempPaths[i] = path;
-        TempFolders[i] = folder;
-        TempInUse[i] = 1;
-        return true;
-    }
-    return false;
-}
-
-void ForgetTemp(const TSystemPath& path, sys::THandle folder) {
-    const std::lock_guard<std::mutex> hold(SlotLock);
-    for (int i = 0; i < TempSlots; ++i)
-        if (TempInUse[i] && TempPaths[i] == path && TempFolders[i] == folder) TempInUse[i] = 0;
-}
-
 // Whether an output may be renamed over what its target is now: never over
 // a directory, device or link that appeared since Create.
 bool Replaceable(sys::TTargetKind now, TLinkRule links) {
@@ -264,12 +212,12 @@ bool TOutputFile::Prepare(const std::string& path, TInputFile* input) {
 bool TOutputFile::CreateNamed() {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         const TSystemPath temp = sys::PathBeside(FTargetPath, TempFileName(sys::TempSeed(attempt)));
-        const TCleanupBlock block;
+        const detail::TCleanupBlock block;
         bool nameTaken = false;
         const sys::THandle handle = sys::CreateExclusive(temp, nameTaken, FFolderHandle);
         if (handle == sys::NoHandle && nameTaken) continue;
         if (handle == sys::NoHandle) return false;
-        if (!WatchTemp(temp, FFolderHandle)) {
+        if (!detail::WatchTemp(temp, FFolderHandle)) {
             sys::CloseFile(handle);
             sys::RemoveFile(temp, FFolderHandle);
             return false;
@@ -356,11 +304,11 @@ bool TOutputFile::CommitNamed(bool replace, bool durable, bool written) {
     }
     sys::TMoveResult moved = sys::TMoveResult::mrFailed;
     {
-        const TCleanupBlock block;
+        const detail::TCleanupBlock block;
         // Without replace an existing target is kept, whatever appeared since Create.
         moved = sys::RenameFile(FTempPath, FTargetPath, replace, durable, FFolderHandle);
         if (moved == sys::TMoveResult::mrMoved) {
-            ForgetTemp(FTempPath, FFolderHandle);
+            detail::ForgetTemp(FTempPath, FFolderHandle);
             FTempPath.clear();
         }
     }
@@ -414,7 +362,7 @@ bool TOutputFile::CommitUnnamedOver(bool durable) {
         sys::TMoveResult moved = sys::TMoveResult::mrFailed;
         std::string reason;
         {
-            const TCleanupBlock block;
+            const detail::TCleanupBlock block;
             named = sys::NameUnnamed(FHandle, temp, FFolderHandle);
             if (named == sys::TMoveResult::mrMoved) {
                 moved = sys::RenameFile(temp, FTargetPath, true, durable, FFolderHandle);
@@ -492,9 +440,9 @@ void TOutputFile::Discard() {
     FHandle = sys::NoHandle;
     FUnnamed = false;
     if (FTempPath.empty()) return;
-    const TCleanupBlock block;
+    const detail::TCleanupBlock block;
     sys::RemoveFile(FTempPath, FFolderHandle);
-    ForgetTemp(FTempPath, FFolderHandle);
+    detail::ForgetTemp(FTempPath, FFolderHandle);
     FTempPath.clear();
 }
 
