@@ -452,7 +452,8 @@ void TPackObject::Extract(const std::string& folder, bool all, const std::vector
         if (name[0] != '\0') first.emplace(MemberLookupKey(name), i);
     }
     std::vector<bool> chosen(static_cast<std::size_t>(count), false);
-    for (int i = 0; i < count; ++i) chosen[static_cast<std::size_t>(i)] = all && !names[static_cast<std::size_t>(i)].empty();
+    for (int i = 0; i < count; ++i)
+        chosen[static_cast<std::size_t>(i)] = all && !names[static_cast<std::size_t>(i)].empty();
     for (const int index : indices) {
         if (index < 0 || index >= count || names[static_cast<std::size_t>(index)].empty())
             refused.push_back({std::to_string(index), VoPackResultName(TVoPackResult::prNotFound), "no such entry"});
