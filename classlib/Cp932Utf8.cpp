@@ -70,9 +70,10 @@ const TReverseTable& ReverseTable() {
     return *table;
 }
 
-// The next code point of utf8 from i on, advancing i; false for a malformed,
-// overlong or surrogate sequence.
-bool NextCodePoint(std::string_view utf8, std::size_t& i, char32_t& c) {
+}  // namespace
+
+bool NextUtf8CodePoint(std::string_view utf8, std::size_t& i, char32_t& c) {
+    const std::size_t start = i;
     const auto b = static_cast<unsigned char>(utf8[i++]);
     int more = 0;
     char32_t least = 0;
@@ -93,18 +94,18 @@ bool NextCodePoint(std::string_view utf8, std::size_t& i, char32_t& c) {
         more = 3;
         least = 0x10000;
     } else {
-        return false;
+        return false;  // a continuation byte, or one no sequence starts with
     }
     for (; more > 0; --more) {
-        if (i >= utf8.size()) return false;
-        const auto t = static_cast<unsigned char>(utf8[i++]);
-        if ((t & 0xC0) != 0x80) return false;
+        const auto t = i < utf8.size() ? static_cast<unsigned char>(utf8[i]) : 0;
+        if ((t & 0xC0) != 0x80) break;
         c = c << 6 | (t & 0x3F);
+        ++i;
     }
-    return c >= least && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+    if (more == 0 && c >= least && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF)) return true;
+    i = start + 1;
+    return false;
 }
-
-}  // namespace
 
 std::string Cp932ToUtf8(std::string_view cp932) {
     std::string out;
@@ -133,7 +134,7 @@ bool Utf8ToCp932(std::string_view utf8, std::string& cp932) {
     cp932.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t c = 0;
-        if (!NextCodePoint(utf8, i, c)) return false;
+        if (!NextUtf8CodePoint(utf8, i, c)) return false;
         if (c == 0) {
             cp932 += '\0';
             continue;

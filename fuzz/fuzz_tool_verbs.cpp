@@ -32,7 +32,8 @@
 #include "ToolNames.h"
 #include "Verbs.h"
 #include "classlib/Cp932Utf8.h"
-#include "files/ToolFiles.h"
+#include "console/ToolConsole.h"
+#include "console/ToolReport.h"
 #include "pack/MemberPattern.h"
 #include "platform/posix/FileTime.h"
 

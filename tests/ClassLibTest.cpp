@@ -204,6 +204,39 @@ TEST(Cp932Utf8Test, ConvertsUtf8Back) {
     }
 }
 
+TEST(Cp932Utf8Test, DecodesOneCodePointAtATime) {
+    struct Case {
+        const char* utf8;
+        char32_t code;  // 0: refused
+        std::size_t next;  // where the next character starts
+    };
+    const Case cases[] = {
+        {"A", U'A', 1},
+        {"\xC3\xA9x", 0xE9, 2},
+        {"\xE3\x82\xBD", 0x30BD, 3},
+        {"\xF0\x9F\x98\x80", 0x1F600, 4},
+        // Refused: the next character starts one byte on, so a "/" or a
+        // letter after a broken lead byte is read as itself.
+        {"\xE3/A", 0, 1},  // a continuation byte missing
+        {"\xE3\x82", 0, 1},  // cut short
+        {"\x82\xBD", 0, 1},  // a continuation byte first
+        {"\xC0\xAF", 0, 1},  // overlong "/"
+        {"\xE0\x80\xAF", 0, 1},  // overlong "/"
+        {"\xED\xA0\x80", 0, 1},  // a surrogate
+        {"\xF4\x90\x80\x80", 0, 1},  // past U+10FFFF
+        {"\xFF", 0, 1},
+    };
+    for (const Case& c : cases) {
+        std::size_t i = 0;
+        char32_t code = 0;
+        EXPECT_EQ(NextUtf8CodePoint(c.utf8, i, code), c.code != 0) << c.utf8;
+        if (c.code != 0) {
+            EXPECT_EQ(code, c.code) << c.utf8;
+        }
+        EXPECT_EQ(i, c.next) << c.utf8;
+    }
+}
+
 // ---------------------------------------------------------------- events
 
 struct THandlerHost : TComponent {

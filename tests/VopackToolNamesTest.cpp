@@ -167,3 +167,27 @@ TEST(ToolNamesPortableTest, PathsInMessagesShowControlBytes) {
     EXPECT_EQ(DisplayPath("d/tab\tx.txt"), "d/tab\\x09x.txt");
     EXPECT_EQ(DisplayPath("d/\xE3\x82\xBD.txt"), "d/\xE3\x82\xBD.txt");
 }
+
+// Two members whose files a case-blind file system takes as one are never
+// written side by side: their folded paths are equal.
+TEST(ToolNamesPortableTest, CaseBlindPathsFoldAlike) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"d/README.TXT", "d/readme.txt", true},
+        {"\xEF\xBC\xA1.txt", "\xEF\xBD\x81.txt", true},  // full-width A and a
+        {"\xCE\xA3", "\xCF\x83", true},  // Greek capital and small sigma
+        {"\xD0\x81", "\xD1\x91", true},  // Cyrillic IO
+        {"\xE2\x85\xA0", "\xE2\x85\xB0", true},  // Roman numeral one
+        {"a.txt", "b.txt", false},
+        {"\xE3\x81\x82", "\xE3\x81\x83", false},  // no case: kept apart
+        // A folder whose name ends in a broken UTF-8 lead byte: the "/" and
+        // the letter after it are still read as themselves, and folded.
+        {"d\xE3/A.TXT", "d\xE3/a.txt", true},
+        {"d\xF0/AB.TXT", "d\xF0/ab.txt", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FoldedFileName(c.a) == FoldedFileName(c.b), c.same) << c.a << " " << c.b;
+}

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "files/ToolFiles.h"
+#include "console/ToolReport.h"
 #include "pack/OrderedWork.h"
 
 using namespace vopacktool;

@@ -3,6 +3,10 @@
 // the folder extract writes into.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +21,7 @@
 #include "ToolProgress.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "files/SystemFiles.h"
 #include "files/ToolFiles.h"
 #include "pack/MemberPattern.h"
 #include "pack/ShortNames.h"
@@ -350,6 +355,35 @@ TEST(ToolFilesTest, OutputFolderIsTheOneOpened) {
     std::error_code removed;
     fs::remove_all(root, removed);
 }
+
+#ifndef _WIN32
+// A library (the Python module) makes outputs, replacing files and naming
+// temporary ones, without taking the process's signals: only a program asks
+// for the interrupt clean-up (files/InterruptCleanup.h).
+TEST(ToolFilesTest, OutputsLeaveTheSignalsAlone) {
+    namespace fs = std::filesystem;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    const fs::path root = fs::temp_directory_path() / ("vopack-signals-" + std::to_string(now));
+    fs::create_directories(root);
+    std::ofstream(root / "old") << "old";
+    sys::StopUnnamed();  // named temporary files, which the clean-up would watch
+    const auto* data = reinterpret_cast<const unsigned char*>("new");
+    for (const char* name : {"old", "fresh"}) {
+        TOutputFile output;
+        ASSERT_TRUE(output.Create((root / name).string(), TLinkRule::lrRefuse));
+        ASSERT_TRUE(output.Write(data, 3));
+        ASSERT_TRUE(output.Commit(true, false));
+        EXPECT_EQ(Contents(root / name), "new");
+    }
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction action {};
+        sigaction(signal, nullptr, &action);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << signal;
+    }
+    std::error_code removed;
+    fs::remove_all(root, removed);
+}
+#endif
 
 // One namer over many files that shorten alike gives each the name a fresh
 // ShortMemberName would, taken names growing as they are given: past ~9

@@ -10,6 +10,7 @@
 
 #include "ModuleError.h"
 #include "VopackToolTexts.h"
+#include "console/ToolReport.h"
 
 namespace vopackpy {
 

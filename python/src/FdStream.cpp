@@ -6,34 +6,25 @@
 #include <cerrno>
 #include <climits>
 
+#include "files/SystemFiles.h"
+
 namespace vopackpy {
 
 int TFdStream::Read(void* buffer, int count) {
     if (!buffer || count <= 0) return 0;
-    auto* out = static_cast<char*>(buffer);
     int done = 0;
-    while (done < count) {
-        const ssize_t got = pread(FFd, out + done, static_cast<std::size_t>(count - done), FPosition + done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) FErrno = errno;
-        if (got <= 0) break;
-        done += static_cast<int>(got);
-    }
+    errno = 0;
+    if (!vopacktool::sys::ReadFully(FFd, static_cast<unsigned char*>(buffer), count, FPosition, &done) && errno != 0)
+        FErrno = errno;
     FPosition += done;
     return done;
 }
 
 int TFdStream::Write(const void* buffer, int count) {
     if (!buffer || count <= 0) return 0;
-    const auto* in = static_cast<const char*>(buffer);
     int done = 0;
-    while (done < count) {
-        const ssize_t put = pwrite(FFd, in + done, static_cast<std::size_t>(count - done), FPosition + done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) FErrno = errno;
-        if (put <= 0) break;
-        done += static_cast<int>(put);
-    }
+    if (!vopacktool::sys::WriteFully(FFd, static_cast<const unsigned char*>(buffer), count, FPosition, &done))
+        FErrno = errno;
     FPosition += done;
     return done;
 }

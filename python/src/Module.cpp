@@ -174,11 +174,15 @@ PYBIND11_MODULE(_vopack, m) {
                  pack.Rename(std::string(View(oldName)), std::string(View(newName)));
              })
         .def("close", &TPackObject::Close, py::arg("commit"))
-        .def("extract",
-             [](TPackObject& pack, const py::bytes& folder, const std::vector<int>& indices, bool overwrite) {
-                 const std::vector<std::string> written = pack.Extract(PathOf(folder), indices, overwrite);
-                 py::list list;
-                 for (const std::string& path : written) list.append(py::bytes(path));
-                 return list;
-             });
+        .def("extract", [](TPackObject& pack, const py::bytes& folder, bool all, const std::vector<int>& indices,
+                           const std::vector<std::string>& patterns, bool overwrite) {
+            std::vector<std::string> written;
+            std::vector<TPackObject::TRefusal> refused;
+            pack.Extract(PathOf(folder), all, indices, patterns, overwrite, written, refused);
+            py::list paths;
+            for (const std::string& path : written) paths.append(py::bytes(path));
+            py::list refusals;
+            for (const auto& r : refused) refusals.append(py::make_tuple(r.Name, r.Result, r.Reason));
+            return py::make_tuple(paths, refusals);
+        });
 }

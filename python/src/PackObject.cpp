@@ -15,6 +15,11 @@
 #include "ToolNames.h"
 #include "ViewStream.h"
 #include "vopack/VoPackAdvanced.h"
+#include "VopackToolTexts.h"
+#include "console/ToolReport.h"
+#include "files/ToolFiles.h"
+#include "pack/MemberSelection.h"
+#include "vopack/internal/pack/PackLayout.h"
 
 namespace vopackpy {
 
@@ -38,13 +43,6 @@ std::uint64_t FileTimeOf(const struct stat& info) {
     if (seconds < 0) return 0;
     return static_cast<std::uint64_t>(seconds) * FileTimeSecond +
            static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 100;
-}
-
-timespec TimespecOf(std::uint64_t fileTime) {
-    timespec time{};
-    time.tv_sec = static_cast<time_t>(static_cast<std::int64_t>(fileTime / FileTimeSecond) - UnixEpochSeconds);
-    time.tv_nsec = static_cast<long>((fileTime % FileTimeSecond) * 100);
-    return time;
 }
 
 const char* LayoutResult(TLayoutFault fault) {
@@ -415,74 +413,125 @@ void TPackObject::Close(bool commit) {
     FLock.Release();
 }
 
-std::vector<std::string> TPackObject::Extract(const std::string& folder, const std::vector<int>& indices,
-                                              bool overwrite) {
+namespace {
+
+// What the tool's layer reported while collected: its lines without the
+// tool's prefix, joined.
+std::string CollectedReason(const std::string& text, const char* otherwise) {
+    std::string reason;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        const std::string prefix = vopacktool::texts::ErrorPrefix;
+        if (line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
+        if (!line.empty()) reason += reason.empty() ? line : "; " + line;
+        at = end + 1;
+    }
+    return reason.empty() ? otherwise : reason;
+}
+
+}  // namespace
+
+void TPackObject::Extract(const std::string& folder, bool all, const std::vector<int>& indices,
+                          const std::vector<std::string>& patterns, bool overwrite, std::vector<std::string>& written,
+                          std::vector<TRefusal>& refused) {
+    using namespace vopacktool;
     TLibraryCall call;
     NeedOpen();
-    struct stat info {};
-    if (stat(folder.c_str(), &info) != 0) {
-        if (errno != ENOENT || mkdir(folder.c_str(), 0777) != 0)
-            Fail(TVoPackResult::prCannotOpen, folder, "cannot create", errno);
-    } else if (!S_ISDIR(info.st_mode)) {
-        Fail(TVoPackResult::prCannotOpen, folder, "not a folder");
-    }
     const int count = FPack->GetFileNum();
-    const auto& faults = Faults();
+    std::vector<std::string> names(static_cast<std::size_t>(count));
     // Which entry a name's file belongs to: the first of that name, as lookups by name find it.
     std::unordered_map<std::string, int> first;
-    std::vector<std::string> names(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         char name[VoMaxNameLength + 1] = {};
         FPack->GetFileName(i, name);
         names[static_cast<std::size_t>(i)] = name;
-        if (name[0] != '\0') first.emplace(vopacktool::MemberLookupKey(name), i);
+        if (name[0] != '\0') first.emplace(MemberLookupKey(name), i);
     }
-    std::vector<std::string> written;
-    std::string failures;
-    std::string firstResult;
+    std::vector<bool> chosen(static_cast<std::size_t>(count), false);
+    for (int i = 0; i < count; ++i)
+        chosen[static_cast<std::size_t>(i)] = all && !names[static_cast<std::size_t>(i)].empty();
     for (const int index : indices) {
+        if (index < 0 || index >= count || names[static_cast<std::size_t>(index)].empty())
+            refused.push_back({std::to_string(index), VoPackResultName(TVoPackResult::prNotFound), "no such entry"});
+        else
+            chosen[static_cast<std::size_t>(index)] = true;
+    }
+    for (const std::string& pattern : patterns) {
+        std::vector<bool> one;
+        const TQuietReports quiet;
+        if (!SelectMembers(
+                count, [&](int i) { return names[static_cast<std::size_t>(i)]; }, {pattern}, one)) {
+            refused.push_back({pattern, VoPackResultName(TVoPackResult::prNotFound), texts::NoSuchMember});
+            continue;
+        }
+        for (std::size_t i = 0; i < one.size(); ++i)
+            if (one[i]) chosen[i] = true;
+    }
+    TOutputFolder out;
+    {
+        TCollectedReports reports;
+        if (!out.Open(folder)) Fail(TVoPackResult::prCannotOpen, "", CollectedReason(reports.Text(), "cannot open"));
+    }
+    const auto& faults = Faults();
+    const TLinkRule links = overwrite ? TLinkRule::lrReplace : TLinkRule::lrRefuse;
+    for (int index = 0; index < count; ++index) {
+        if (!chosen[static_cast<std::size_t>(index)]) continue;
+        const std::string& name = names[static_cast<std::size_t>(index)];
+        const std::string shown = DisplayName(name);
+        const auto refuse = [&](std::string result, std::string reason) {
+            refused.push_back({shown, std::move(result), std::move(reason)});
+        };
+        // Its file would be the earlier member's: that file is left be.
+        if (first.at(MemberLookupKey(name)) != index) {
+            refuse(VoPackResultName(TVoPackResult::prNameRefused), texts::HiddenMember);
+            continue;
+        }
+        const TLayoutFault fault = faults[static_cast<std::size_t>(index)];
+        if (UnfitToRead(fault)) {
+            refuse(LayoutResult(fault), LayoutText(fault));
+            continue;
+        }
+        const std::string fileName = ExtractionName(name, NativeWindowsRules);
+        if (fileName.empty()) {
+            refuse(VoPackResultName(TVoPackResult::prNameRefused),
+                   std::string(texts::RefusedName) + ": " + ExtractionRefusal(name, NativeWindowsRules));
+            continue;
+        }
+        const TPathKind kind = out.Inspect(fileName);
+        if (!overwrite && (kind == TPathKind::pkRegular || out.IsSymbolicLink(fileName))) {
+            refuse("prExists", "exists (overwrite=True replaces it)");
+            continue;
+        }
         try {
-            if (index < 0 || index >= count) Fail(TVoPackResult::prNotFound, FPath, "no such entry");
-            const std::string& name = names[static_cast<std::size_t>(index)];
-            const std::string subject =
-                FPath.empty() ? vopacktool::DisplayName(name) : FPath + ": " + vopacktool::DisplayName(name);
-            if (name.empty()) Fail(TVoPackResult::prNotFound, subject, "a deleted entry");
-            if (first.at(vopacktool::MemberLookupKey(name)) != index)
-                Fail(TVoPackResult::prNameRefused, subject, "an earlier member of the same name takes its file");
-            const TLayoutFault fault = faults[static_cast<std::size_t>(index)];
-            if (UnfitToRead(fault)) Fail(LayoutResult(fault), subject, LayoutText(fault));
-            const std::string fileName = vopacktool::ExtractionName(name, false);
-            if (fileName.empty())
-                Fail(TVoPackResult::prNameRefused, subject, vopacktool::ExtractionRefusal(name, false));
-            std::string target = folder;
-            target += '/';
-            target += fileName;
-            if (lstat(target.c_str(), &info) == 0) {
-                if (!S_ISREG(info.st_mode)) Fail("prExists", target, "exists and is not a regular file");
-                if (!overwrite) Fail("prExists", target, "exists");
-            }
+            const std::string subject = FPath.empty() ? shown : FPath + ": " + shown;
             const std::string contents = ReadEntry(*FPack, index, FFileStream.get(), subject, call);
-            TReplacementFile output;
-            output.Create(target);
-            for (std::size_t done = 0; done < contents.size();) {
-                const ssize_t put = write(output.Fd(), contents.data() + done, contents.size() - done);
-                if (put < 0 && errno == EINTR) continue;
-                if (put <= 0) Fail(TVoPackResult::prShortWrite, target, "cannot write", put < 0 ? errno : ENOSPC);
-                done += static_cast<std::size_t>(put);
+            TCollectedReports reports;
+            TOutputFile output;
+            if (!output.Create(out, fileName, links)) {
+                refuse(kind != TPathKind::pkAbsent ? "prExists" : VoPackResultName(TVoPackResult::prCannotOpen),
+                       CollectedReason(reports.Text(), "cannot create"));
+                continue;
             }
-            const timespec time = TimespecOf(FromFileTime(FPack->Catalogue()[index].FileTime));
-            const timespec times[2] = {time, time};
-            futimens(output.Fd(), times);
-            output.Commit(overwrite, false);
-            written.push_back(target);
+            output.SetTime(FromFileTime(FPack->Catalogue()[index].FileTime));
+            output.SetExistsText("exists (overwrite=True replaces it)");
+            const auto* data = reinterpret_cast<const unsigned char*>(contents.data());
+            if (!output.Write(data, static_cast<int>(contents.size())) || !output.Commit(overwrite, false)) {
+                refuse(VoPackResultName(TVoPackResult::prShortWrite), CollectedReason(reports.Text(), "cannot write"));
+                continue;
+            }
+            written.push_back(out.PathOf(fileName));
         } catch (const TModuleError& e) {
-            if (firstResult.empty()) firstResult = e.Result();
-            failures += failures.empty() ? e.what() : std::string("; ") + e.what();
+            // The reason alone: the result and the member are said beside it.
+            std::string reason = e.what();
+            for (const std::string& lead : {"[" + e.Result() + "] ", FPath + ": ", shown + ": "})
+                if (reason.compare(0, lead.size(), lead) == 0) reason.erase(0, lead.size());
+            refuse(e.Result(), reason);
         }
         call.ClearBoxes();
     }
-    if (!failures.empty()) throw TModuleError(firstResult, failures);
-    return written;
 }
 
 }  // namespace vopackpy

@@ -87,11 +87,26 @@ public:
     // otherwise its changes are dropped. Then closed; again, nothing.
     void Close(bool commit);
 
-    // The entries' files written into folder (made when missing; its parent
-    // must exist) under the tool's name safety; each file appears only once
-    // complete. The others are still written when one fails; then raises,
-    // naming each failure. Returns the paths written.
-    std::vector<std::string> Extract(const std::string& folder, const std::vector<int>& indices, bool overwrite);
+    // What extraction refused: the member (or pattern) as text, the result
+    // and why, in the archiver's words.
+    struct TRefusal {
+        std::string Name;
+        std::string Result;
+        std::string Reason;
+    };
+    // The chosen entries' files written into folder as the archiver's extract
+    // writes them (vopack extract -C folder, overwrite as --force): the folder
+    // and every missing one above it made; names that would leave it, hidden
+    // members and names a case-blind system would merge refused; an existing
+    // file kept unless overwrite, and a link in the way replaced itself, never
+    // written through; each file appearing only once complete, with the
+    // member's time. Chosen: every member when all, else the entries at
+    // indices and those the archiver's patterns name. Written gets the paths
+    // written; refused what was not, the others still written. Raises only
+    // when the folder cannot be had.
+    void Extract(const std::string& folder, bool all, const std::vector<int>& indices,
+                 const std::vector<std::string>& patterns, bool overwrite, std::vector<std::string>& written,
+                 std::vector<TRefusal>& refused);
 
 private:
     void OpenToRead();

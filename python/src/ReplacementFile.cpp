@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "ModuleError.h"
+#include "console/ToolReport.h"
+#include "files/SystemFiles.h"
 
 namespace vopackpy {
 
@@ -62,12 +64,8 @@ void TReplacementFile::CopyFrom(vopacktool::TInputFile& source) {
         const vopacktool::TQuietReports quiet;
         errno = 0;
         if (!source.ReadAt(done, block.data(), count)) Fail(TVoPackResult::prShortRead, FTarget, "cannot read", errno);
-        for (int put = 0; put < count;) {
-            const ssize_t wrote = write(FFd, block.data() + put, static_cast<std::size_t>(count - put));
-            if (wrote < 0 && errno == EINTR) continue;
-            if (wrote <= 0) Fail(TVoPackResult::prShortWrite, FTemp, "cannot write", wrote < 0 ? errno : ENOSPC);
-            put += static_cast<int>(wrote);
-        }
+        if (!vopacktool::sys::WriteFully(FFd, block.data(), count, -1))
+            Fail(TVoPackResult::prShortWrite, FTemp, "cannot write", errno);
         done += count;
     }
 }

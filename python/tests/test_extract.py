@@ -59,12 +59,15 @@ def test_existing_files_links_and_overwrite(makepack, tmp_path, quiet):
         with pytest.raises(vopack.Error) as caught:
             pack.extract(out)
         assert caught.value.result == "prExists"
-        assert (out / "A.TXT").read_bytes() == b"old a"
-        # overwrite replaces files, never writes through a link.
-        with pytest.raises(vopack.Error):
-            pack.extract(out, overwrite=True)
+        assert [name for name, _ in caught.value.refused] == ["A.TXT", "L.TXT"]
+        assert caught.value.written == []
+        assert (out / "A.TXT").read_bytes() == b"old a" and (out / "L.TXT").is_symlink()
+        # overwrite replaces the file and the link itself, as vopack extract
+        # --force does, never writing through the link.
+        assert pack.extract(out, overwrite=True) == [str(out / "A.TXT"), str(out / "L.TXT")]
         assert (out / "A.TXT").read_bytes() == b"new a"
-    assert victim.read_bytes() == b"untouched" and (out / "L.TXT").is_symlink()
+    assert victim.read_bytes() == b"untouched"
+    assert not (out / "L.TXT").is_symlink() and (out / "L.TXT").read_bytes() == b"new l"
     assert temporaries(out) == []
 
 
@@ -87,10 +90,27 @@ def test_a_damaged_member_leaves_no_file(makepack, tmp_path, quiet):
     assert os.listdir(tmp_path / "out") == ["B.TXT"]
 
 
-def test_the_folder_must_be_one(makepack, tmp_path):
+def test_the_folder_is_made_and_must_be_one(makepack, tmp_path):
     (tmp_path / "file").write_bytes(b"")
     with vopack.Pack(makepack((b"A.TXT", b"a"))) as pack:
-        for folder, expected in ((tmp_path / "file", "prCannotOpen"), (tmp_path / "no" / "such", "prCannotOpen")):
-            with pytest.raises(vopack.Error) as caught:
-                pack.extract(folder)
-            assert caught.value.result == expected
+        with pytest.raises(vopack.Error) as caught:
+            pack.extract(tmp_path / "file")
+        assert caught.value.result == "prCannotOpen"
+        # Made with every folder missing above it, as unzip -d and 7z -o make it.
+        assert pack.extract(tmp_path / "no" / "such") == [str(tmp_path / "no" / "such" / "A.TXT")]
+
+
+def test_patterns_and_one_error_listing_the_refused(makepack, tmp_path, quiet):
+    path = makepack((b"A.TXT", b"a"), (b"B.DAT", b"b"), (b"..", b"evil"), (b"a/b.txt", b"evil"), (b"C.TXT", b"c"))
+    out = tmp_path / "out"
+    with vopack.Pack(path) as pack:
+        assert pack.extract(out, members=["?.txt", b"B.DAT"]) == [str(out / "A.TXT"), str(out / "B.DAT"),
+                                                                  str(out / "C.TXT")]
+        with pytest.raises(vopack.Error) as caught:
+            pack.extract(tmp_path / "again", members=["*", "[xy]*", "a*"])
+    error = caught.value
+    assert error.result == "prNotFound"  # the first refusal's
+    assert str(error).startswith("[prNotFound] [xy]*: ") and "2 more" in str(error)
+    assert [name for name, _ in error.refused] == ["[xy]*", "..", "a/b.txt"]
+    assert all(reason for _, reason in error.refused)
+    assert sorted(os.listdir(tmp_path / "again")) == ["A.TXT", "B.DAT", "C.TXT"]

@@ -267,17 +267,36 @@ class Pack:
         members: Optional[Sequence[Union[Name, Member]]] = None,
         overwrite: bool = False,
     ) -> List[str]:
-        """Writes the members (all by default) into folder, each file under
-        its member name with the member's time, and returns the paths written.
-        A name that would leave the folder, an existing file (unless
-        overwrite) or a damaged member is refused while the others are still
-        written; Error then names every refusal."""
-        if members is None:
-            indices = [member.index for member in self.members()]
-        else:
-            indices = [self._index(member) for member in members]
-        written = self._pack.extract(os.fsencode(folder), indices, overwrite)
-        return [os.fsdecode(path) for path in written]
+        """Writes the members into folder as ``vopack extract`` does, and
+        returns the paths written. members: all by default; a str is one of
+        the archiver's patterns ("*.txt", "a?.dat", "[ab]*", a to z
+        case-blind), bytes a cp932 member name, a Member that member. The
+        folder and those above it are made when missing. A name that would
+        leave the folder, a member hidden by an earlier one of the same name,
+        an existing file (unless overwrite, which replaces a file and a link
+        in the way, never writing through the link) or a damaged member is
+        refused while the others are still written; then one Error is
+        raised, its ``result`` that of the first refusal, its ``refused`` the
+        list of (name, reason) and its ``written`` the paths written."""
+        patterns: List[str] = []
+        indices: List[int] = []
+        for member in members or ():
+            if isinstance(member, str):
+                patterns.append(member)
+            else:
+                indices.append(self._index(member))
+        written, refused = self._pack.extract(os.fsencode(folder), members is None, indices, patterns, overwrite)
+        paths = [os.fsdecode(path) for path in written]
+        if refused:
+            name, result, reason = refused[0]
+            more = f" (and {len(refused) - 1} more: see refused)" if len(refused) > 1 else ""
+            error = Error(f"[{result}] {name}: {reason}{more}")
+            error.result = result
+            error.errno = None
+            error.refused = [(name, reason) for name, _, reason in refused]
+            error.written = paths
+            raise error
+        return paths
 
     # ---- changing
     def add(

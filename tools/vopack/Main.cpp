@@ -9,7 +9,9 @@
 #include "HelpText.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
-#include "files/ToolFiles.h"
+#include "console/ToolConsole.h"
+#include "console/ToolReport.h"
+#include "files/InterruptCleanup.h"
 
 namespace vopacktool {
 
@@ -233,6 +235,7 @@ int RunWithoutVerb(const std::vector<std::string>& options) {
 
 int Run(const std::vector<std::string>& arguments) {
     PrepareStandardStreams();
+    RemoveTempsOnInterrupt();
     // -q, -v or any option of the command may come before the command's name,
     // with its value; they are read as if they followed it.
     std::vector<std::string> before;

@@ -9,7 +9,7 @@
 #include "Suggestion.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
-#include "files/ToolFiles.h"
+#include "console/ToolReport.h"
 
 namespace vopacktool {
 

@@ -221,4 +221,27 @@ std::string MemberLookupKey(std::string_view cp932) {
     return key;
 }
 
+std::string FoldedFileName(std::string_view utf8) {
+    std::string folded;
+    folded.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t start = i;
+        char32_t code = 0;
+        if (!NextUtf8CodePoint(utf8, i, code) || code < 0x80) {
+            const auto byte = static_cast<unsigned char>(utf8[start]);
+            folded.push_back(byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : utf8[start]);
+            continue;
+        }
+        if ((code >= 0xFF21 && code <= 0xFF3A) || (code >= 0x391 && code <= 0x3A9) || (code >= 0x410 && code <= 0x42F))
+            code += 0x20;
+        else if (code >= 0x2160 && code <= 0x216F)
+            code += 0x10;
+        else if (code == 0x401)
+            code = 0x451;
+        folded += '\0';
+        folded += std::to_string(static_cast<unsigned>(code));
+    }
+    return folded;
+}
+
 }  // namespace vopacktool

@@ -90,5 +90,11 @@ bool SameMemberName(std::string_view a, std::string_view b);
 // A key equal for exactly the names SameMemberName takes as one: a to z
 // upper-cased, double-byte characters kept whole.
 std::string MemberLookupKey(std::string_view cp932);
+// A file's path (UTF-8) as a case-blind file system may see it: ASCII,
+// full-width Latin, Greek, Cyrillic and Roman-numeral capitals folded (the
+// cased letters cp932 holds), so that two members landing on one file are
+// known as one. A byte that is no UTF-8 is kept as it is, and the bytes
+// after it are read afresh.
+std::string FoldedFileName(std::string_view utf8);
 
 }  // namespace vopacktool

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "files/ToolFiles.h"
+#include "console/ToolConsole.h"
 
 namespace vopacktool {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "ToolNames.h"
-#include "files/ToolFiles.h"
+#include "console/ToolConsole.h"
 
 namespace vopacktool {
 

@@ -7,7 +7,7 @@
 #include "ToolNames.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
-#include "files/ToolFiles.h"
+#include "console/ToolConsole.h"
 #include "pack/MemberExpanding.h"
 #include "pack/MemberSelection.h"
 #include "pack/OrderedWork.h"

@@ -12,6 +12,7 @@
 #include "ToolSummary.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "console/ToolReport.h"
 #include "files/ToolFiles.h"
 #include "files/ToolStreams.h"
 #include "vopack/StreamFormat.h"

@@ -7,6 +7,7 @@
 #include "ToolSummary.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "console/ToolReport.h"
 #include "pack/MemberSelection.h"
 #include "pack/NewMembers.h"
 #include "pack/ToolPack.h"

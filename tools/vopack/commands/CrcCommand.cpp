@@ -11,6 +11,7 @@
 #include "ToolNames.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "console/ToolReport.h"
 #include "files/ToolFiles.h"
 #include "vopack/Vopack.h"
 

@@ -15,6 +15,7 @@
 
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "console/ToolReport.h"
 #include "files/ToolFiles.h"
 #include "files/ToolStreams.h"
 #include "vopack/OstrelPump.h"

@@ -17,6 +17,7 @@
 #include "ToolSummary.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "console/ToolReport.h"
 #include "pack/MemberExpanding.h"
 #include "pack/MemberSelection.h"
 #include "pack/OrderedWork.h"
@@ -25,36 +26,6 @@
 namespace vopacktool {
 
 namespace {
-
-// The target as a case-blind file system may see it: ASCII, full-width
-// Latin, Greek, Cyrillic and Roman-numeral capitals folded (the cased letters
-// cp932 holds), so two members that land on one file are never written
-// side by side.
-std::string FoldedName(const std::string& utf8) {
-    std::string folded;
-    folded.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-        if (length == 1 || i + length > utf8.size()) {
-            folded.push_back(byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : utf8[i]);
-            ++i;
-            continue;
-        }
-        unsigned code = byte & (0x7Fu >> length);
-        for (std::size_t k = 1; k < length; ++k) code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
-        if ((code >= 0xFF21 && code <= 0xFF3A) || (code >= 0x391 && code <= 0x3A9) || (code >= 0x410 && code <= 0x42F))
-            code += 0x20;
-        else if (code >= 0x2160 && code <= 0x216F)
-            code += 0x10;
-        else if (code == 0x401)
-            code = 0x451;
-        folded += '\0';
-        folded += std::to_string(code);
-        i += length;
-    }
-    return folded;
-}
 
 // One member expanded whole and written on a worker.
 struct TExtraction {
@@ -131,7 +102,7 @@ int RunExtract(const TOptions& options) {
         }
         const std::string target = folder.PathOf(name);
         // A file an earlier member is still writing is looked at once it is there.
-        const std::string key = FoldedName(target);
+        const std::string key = FoldedFileName(target);
         if (busy.count(key) != 0) work.Drain();
         const TPathKind kind = folder.Inspect(name);
         if (kind != TPathKind::pkAbsent && options.Skip) continue;

@@ -12,6 +12,7 @@
 #include "ToolNames.h"
 #include "Verbs.h"
 #include "VopackToolTexts.h"
+#include "console/ToolReport.h"
 #include "pack/MemberExpanding.h"
 #include "pack/OrderedWork.h"
 #include "pack/ToolPack.h"

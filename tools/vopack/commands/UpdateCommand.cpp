@@ -10,6 +10,7 @@
 #include "Verbs.h"
 #include "VopackToolTexts.h"
 #include "gather/FileGathering.h"
+#include "console/ToolReport.h"
 #include "pack/MemberAdding.h"
 #include "pack/NewMembers.h"
 #include "pack/ToolPackWriter.h"

@@ -31,10 +31,13 @@ TSystemPath PathInFolder(const std::string& folder, const std::string& name);
 // The name of a temporary file beside target: its folder and name.
 TSystemPath PathBeside(const TSystemPath& target, const std::string& name);
 
-// Exactly count bytes at offset (at the file's position when offset < 0).
-// An end of file leaves no error.
-bool ReadFully(THandle file, unsigned char* buffer, int count, std::int64_t offset);
-bool WriteFully(THandle file, const unsigned char* data, int count, std::int64_t offset);
+// Exactly count bytes at offset (at the file's position when offset < 0),
+// a call cut short by a signal (EINTR) taken up again: the one read and write
+// loop of the tool and the Python module. An end of file leaves no error; a
+// write that moves nothing leaves "no space". done, when given, gets the
+// bytes moved before the end or the failure.
+bool ReadFully(THandle file, unsigned char* buffer, int count, std::int64_t offset, int* done = nullptr);
+bool WriteFully(THandle file, const unsigned char* data, int count, std::int64_t offset, int* done = nullptr);
 bool CloseFile(THandle file);
 // Copies count bytes of from at fromOffset into to at toOffset inside the
 // system (copy_file_range), leaving both files' positions; false when the

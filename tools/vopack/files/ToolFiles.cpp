@@ -1,12 +1,10 @@
-// The safe-output policy, once for every system: the registry of temporary
-// files that an interrupted run removes, preparing an output beside its
-// target, and Commit (close, re-inspect the target, rename or refuse,
-// report). The system calls under it are in SystemFiles.h.
+// The safe-output policy, once for every system: preparing an output beside
+// its target (each temporary file told to the interrupt clean-up), and Commit (close, re-inspect the target, rename or
+// refuse, report). The system calls under it are in SystemFiles.h.
 #include "files/ToolFiles.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -15,6 +13,8 @@
 
 #include "ToolNames.h"
 #include "VopackToolTexts.h"
+#include "console/ToolReport.h"
+#include "files/InterruptCleanup.h"
 #include "files/SystemFiles.h"
 #include "files/TempName.h"
 #include "files/ToolStreams.h"
@@ -22,72 +22,6 @@
 namespace vopacktool {
 
 namespace {
-thread_local bool Quiet = false;
-thread_local std::string* Collected = nullptr;  // TCollectedReports
-// Once standard output has failed, later writes and the final flush fail
-// again; the user hears of it once.
-bool StandardOutputLost = false;
-
-bool StandardOutputFailed(int error) {
-    if (!StandardOutputLost) {
-        StandardOutputLost = true;
-        ReportError(texts::CannotWrite,
-                    std::string(texts::StandardOutput) + (error != 0 ? std::string(": ") + std::strerror(error) : ""));
-    }
-    return false;
-}
-
-// ---- Temporary files removed when the run is interrupted ------------------
-
-// The pack being written and the compressing threads' scratch files.
-constexpr int TempSlots = 64;
-
-// Read by the clean-up handler, which may run in a signal handler: a path is
-// complete before its slot is marked in use, and both change only with the
-// clean-up blocked. Threads take slots under SlotLock; the handler only reads.
-TSystemPath TempPaths[TempSlots];
-sys::THandle TempFolders[TempSlots];  // what each path is relative to
-volatile std::sig_atomic_t TempInUse[TempSlots];
-std::mutex SlotLock;
-bool CleanupInstalled = false;
-
-void RemoveWatchedTemps() {
-    for (int i = 0; i < TempSlots; ++i)
-        if (TempInUse[i]) sys::RemoveFile(TempPaths[i], TempFolders[i]);
-}
-
-// Keeps the clean-up out while a temporary file is created, renamed or
-// removed, so it never sees a path half-written, nor one that another file
-// took over after a rename.
-class TCleanupBlock {
-public:
-    TCleanupBlock() { sys::BlockCleanup(); }
-    ~TCleanupBlock() { sys::UnblockCleanup(); }
-    TCleanupBlock(const TCleanupBlock&) = delete;
-    TCleanupBlock& operator=(const TCleanupBlock&) = delete;
-};
-
-// With the clean-up blocked: false when no slot is free.
-bool WatchTemp(const TSystemPath& path, sys::THandle folder) {
-    const std::lock_guard<std::mutex> hold(SlotLock);
-    if (!CleanupInstalled) sys::InstallCleanup(RemoveWatchedTemps);
-    CleanupInstalled = true;
-    for (int i = 0; i < TempSlots; ++i) {
-        if (TempInUse[i]) continue;
-        TempPaths[i] = path;
-        TempFolders[i] = folder;
-        TempInUse[i] = 1;
-        return true;
-    }
-    return false;
-}
-
-void ForgetTemp(const TSystemPath& path, sys::THandle folder) {
-    const std::lock_guard<std::mutex> hold(SlotLock);
-    for (int i = 0; i < TempSlots; ++i)
-        if (TempInUse[i] && TempPaths[i] == path && TempFolders[i] == folder) TempInUse[i] = 0;
-}
-
 // Whether an output may be renamed over what its target is now: never over
 // a directory, device or link that appeared since Create.
 bool Replaceable(sys::TTargetKind now, TLinkRule links) {
@@ -96,51 +30,6 @@ bool Replaceable(sys::TTargetKind now, TLinkRule links) {
 }
 
 }  // namespace
-
-TQuietReports::TQuietReports() : FWas(Quiet) { Quiet = true; }
-TQuietReports::~TQuietReports() { Quiet = FWas; }
-
-TCollectedReports::TCollectedReports() : FWas(Collected) { Collected = &FText; }
-TCollectedReports::~TCollectedReports() { Collected = FWas; }
-
-void ReportError(const char* what, const std::string& detail) {
-    if (Quiet) return;
-    // Every path, member name and argument a message quotes passes here: a
-    // control byte in a name someone else chose never reaches the terminal
-    // raw (a title set, the screen cleared). Names shown escaped already hold
-    // none, so they come through unchanged.
-    const std::string shown = DisplayPath(detail);
-    if (Collected) {
-        Collected->append(texts::ErrorPrefix).append(what);
-        if (!shown.empty()) Collected->append(": ").append(shown);
-        Collected->push_back('\n');
-        return;
-    }
-    std::fprintf(stderr, "%s%s%s%s\n", texts::ErrorPrefix, what, shown.empty() ? "" : ": ", shown.c_str());
-}
-
-void ReportSystemError(const char* what, const std::string& detail) {
-    const std::string reason = sys::LastErrorText();
-    ReportError(what, detail + ": " + (reason.empty() ? std::string(texts::EndedEarly) : reason));
-}
-
-bool WriteStandardOutput(const unsigned char* data, int count) {
-    if (StandardOutputLost) return false;
-    errno = 0;
-    if (count <= 0 || std::fwrite(data, 1, static_cast<std::size_t>(count), stdout) == static_cast<std::size_t>(count))
-        return true;
-    return StandardOutputFailed(errno);
-}
-
-bool FlushStandardOutput() {
-    // A write that failed in an earlier printf left the error flag, and
-    // errno as its reason: glibc meets the failure again in the flush, the
-    // Windows C runtime has dropped the bytes and meets nothing.
-    const int earlier = std::ferror(stdout) ? errno : 0;
-    errno = 0;
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout) && !StandardOutputLost) return true;
-    return StandardOutputFailed(errno != 0 ? errno : earlier);
-}
 
 // ---- TInputFile ----------------------------------------------------------
 
@@ -323,12 +212,12 @@ bool TOutputFile::Prepare(const std::string& path, TInputFile* input) {
 bool TOutputFile::CreateNamed() {
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         const TSystemPath temp = sys::PathBeside(FTargetPath, TempFileName(sys::TempSeed(attempt)));
-        const TCleanupBlock block;
+        const detail::TCleanupBlock block;
         bool nameTaken = false;
         const sys::THandle handle = sys::CreateExclusive(temp, nameTaken, FFolderHandle);
         if (handle == sys::NoHandle && nameTaken) continue;
         if (handle == sys::NoHandle) return false;
-        if (!WatchTemp(temp, FFolderHandle)) {
+        if (!detail::WatchTemp(temp, FFolderHandle)) {
             sys::CloseFile(handle);
             sys::RemoveFile(temp, FFolderHandle);
             return false;
@@ -415,11 +304,11 @@ bool TOutputFile::CommitNamed(bool replace, bool durable, bool written) {
     }
     sys::TMoveResult moved = sys::TMoveResult::mvFailed;
     {
-        const TCleanupBlock block;
+        const detail::TCleanupBlock block;
         // Without replace an existing target is kept, whatever appeared since Create.
         moved = sys::RenameFile(FTempPath, FTargetPath, replace, durable, FFolderHandle);
         if (moved == sys::TMoveResult::mvMoved) {
-            ForgetTemp(FTempPath, FFolderHandle);
+            detail::ForgetTemp(FTempPath, FFolderHandle);
             FTempPath.clear();
         }
     }
@@ -473,7 +362,7 @@ bool TOutputFile::CommitUnnamedOver(bool durable) {
         sys::TMoveResult moved = sys::TMoveResult::mvFailed;
         std::string reason;
         {
-            const TCleanupBlock block;
+            const detail::TCleanupBlock block;
             named = sys::NameUnnamed(FHandle, temp, FFolderHandle);
             if (named == sys::TMoveResult::mvMoved) {
                 moved = sys::RenameFile(temp, FTargetPath, true, durable, FFolderHandle);
@@ -551,9 +440,9 @@ void TOutputFile::Discard() {
     FHandle = sys::NoHandle;
     FUnnamed = false;
     if (FTempPath.empty()) return;
-    const TCleanupBlock block;
+    const detail::TCleanupBlock block;
     sys::RemoveFile(FTempPath, FFolderHandle);
-    ForgetTemp(FTempPath, FFolderHandle);
+    detail::ForgetTemp(FTempPath, FFolderHandle);
     FTempPath.clear();
 }
 

@@ -1,5 +1,6 @@
 // Files for the tool's commands: whole-file input of known size, and output
-// that appears under its name only when complete. The policy is ToolFiles.cpp;
+// that appears under its name only when complete. Messages go through
+// console/ToolReport.h; the console itself is console/ToolConsole.h. The policy is ToolFiles.cpp;
 // the system calls under it (SystemFiles.h) and the rest of what the tool asks
 // of the system are in ToolFilesPosix.cpp and ToolFilesWin32.cpp.
 #pragma once
@@ -17,62 +18,6 @@ using TSystemPath = std::wstring;
 #else
 using TSystemPath = std::string;
 #endif
-
-// Prints "vopack: what: detail" on stderr, every control byte of detail
-// written \xNN (DisplayPath): callers pass paths and names as they are.
-void ReportError(const char* what, const std::string& detail);
-// The same with the system's reason for the last failed call appended
-// ("vopack: cannot write: x.pak: No space left on device").
-void ReportSystemError(const char* what, const std::string& detail);
-
-// While one lives, ReportError and ReportSystemError print nothing on this
-// thread (a worker whose failure the main thread meets and reports again).
-class TQuietReports {
-public:
-    TQuietReports();
-    ~TQuietReports();
-    TQuietReports(const TQuietReports&) = delete;
-    TQuietReports& operator=(const TQuietReports&) = delete;
-
-private:
-    bool FWas;
-};
-
-// While one lives, ReportError and ReportSystemError on this thread append
-// their lines to Text() instead of printing them (a worker whose messages the
-// main thread prints in order); TQuietReports still silences them.
-class TCollectedReports {
-public:
-    TCollectedReports();
-    ~TCollectedReports();
-    TCollectedReports(const TCollectedReports&) = delete;
-    TCollectedReports& operator=(const TCollectedReports&) = delete;
-    const std::string& Text() const { return FText; }
-
-private:
-    std::string FText;
-    std::string* FWas;
-};
-
-// Standard streams made ready: on Windows console output in UTF-8 (the
-// console's code page given back at exit and on Ctrl+C), and standard output
-// and standard error in binary mode, "\n" ending lines on both. On POSIX a file
-// size limit (ulimit -f) then fails a write with EFBIG instead of ending the
-// process with SIGXFSZ, so the temporary file is still removed.
-void PrepareStandardStreams();
-// Whether standard input was closed when the run began. PrepareStandardStreams
-// then holds its number with /dev/null (POSIX), so that no file the tool
-// opens takes it and is read as standard input; reading "-" fails instead.
-bool StandardInputClosed();
-// The arguments as UTF-8 (on Windows from the UTF-16 command line).
-#ifdef _WIN32
-std::vector<std::string> Utf8Arguments(int argc, wchar_t** argv);
-#else
-std::vector<std::string> Utf8Arguments(int argc, char** argv);
-#endif
-bool StandardErrorIsTerminal();
-// Width of the terminal on stderr; 80 when unknown.
-int TerminalColumns();
 
 enum class TPathKind { pkAbsent, pkRegular, pkFolder, pkOther, pkUnknown };
 // What a path names. A symbolic link is pkOther, unless followLinks: then it
@@ -94,12 +39,6 @@ inline constexpr char PathSeparator = '\\';
 #else
 inline constexpr char PathSeparator = '/';
 #endif
-
-// Standard output. Bytes lost on it (a full disk, a closed pipe) make these
-// false, reported once with the system's reason however many writes and
-// flushes meet the failure afterwards.
-bool WriteStandardOutput(const unsigned char* data, int count);
-bool FlushStandardOutput();
 
 // The latest time a file time may give: FILETIME values from 2^63 up are
 // refused by Windows, so a member time beyond is taken as this one.

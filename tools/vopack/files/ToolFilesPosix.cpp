@@ -20,6 +20,8 @@
 #include <string>
 
 #include "VopackToolTexts.h"
+#include "console/ToolConsole.h"
+#include "console/ToolReport.h"
 #include "files/SystemFiles.h"
 #include "files/ToolFiles.h"
 #include "platform/posix/FileTime.h"
@@ -62,33 +64,6 @@ int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
 
 // What a path is relative to: a folder's descriptor, or the current folder.
 int At(std::intptr_t folder) { return folder == -1 ? AT_FDCWD : Fd(folder); }
-
-// A file that ends early leaves errno 0: no system call failed.
-bool ReadAll(int fd, unsigned char* buffer, std::size_t count, off_t offset) {
-    while (count > 0) {
-        const ssize_t n = offset < 0 ? read(fd, buffer, count) : pread(fd, buffer, count, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) errno = 0;
-        if (n <= 0) return false;
-        if (offset >= 0) offset += n;
-        buffer += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const unsigned char* data, std::size_t count, off_t offset) {
-    while (count > 0) {
-        const ssize_t n = offset < 0 ? write(fd, data, count) : pwrite(fd, data, count, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) errno = ENOSPC;
-        if (n <= 0) return false;
-        if (offset >= 0) offset += n;
-        data += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // umask can only be read by setting it, which would race with threads that
 // create files meanwhile: read once, before main, while there is one thread.
@@ -201,12 +176,42 @@ TSystemPath PathBeside(const TSystemPath& target, const std::string& name) {
     return (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + name;
 }
 
-bool ReadFully(THandle file, unsigned char* buffer, int count, std::int64_t offset) {
-    return ReadAll(Fd(file), buffer, static_cast<std::size_t>(count), static_cast<off_t>(offset));
+bool ReadFully(THandle file, unsigned char* buffer, int count, std::int64_t offset, int* done) {
+    int moved = 0;
+    bool ok = true;
+    while (moved < count) {
+        const auto left = static_cast<std::size_t>(count - moved);
+        const ssize_t n = offset < 0 ? read(Fd(file), buffer + moved, left)
+                                     : pread(Fd(file), buffer + moved, left, static_cast<off_t>(offset + moved));
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = 0;  // the file ended early: no call failed
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        moved += static_cast<int>(n);
+    }
+    if (done) *done = moved;
+    return ok;
 }
 
-bool WriteFully(THandle file, const unsigned char* data, int count, std::int64_t offset) {
-    return WriteAll(Fd(file), data, static_cast<std::size_t>(count), static_cast<off_t>(offset));
+bool WriteFully(THandle file, const unsigned char* data, int count, std::int64_t offset, int* done) {
+    int moved = 0;
+    bool ok = true;
+    while (moved < count) {
+        const auto left = static_cast<std::size_t>(count - moved);
+        const ssize_t n = offset < 0 ? write(Fd(file), data + moved, left)
+                                     : pwrite(Fd(file), data + moved, left, static_cast<off_t>(offset + moved));
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        moved += static_cast<int>(n);
+    }
+    if (done) *done = moved;
+    return ok;
 }
 
 bool CloseFile(THandle file) { return close(Fd(file)) == 0; }
@@ -656,19 +661,20 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
         ReportError(texts::NotFileOrPipe, path);
         ok = false;
     }
-    char buffer[65536];
+    unsigned char buffer[65536];
     while (ok) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got == 0) break;
-        if (got < 0) {
+        int got = 0;
+        // Short of the whole buffer: the end, or a failure that left errno.
+        const bool full = sys::ReadFully(fd, buffer, static_cast<int>(sizeof buffer), -1, &got);
+        if (!full && got == 0 && errno == 0) break;
+        if (!full && errno != 0) {
             ReportSystemError(texts::CannotRead, path);
             ok = false;
         } else if (text.size() + static_cast<std::size_t>(got) > static_cast<std::size_t>(INT_MAX)) {
             ReportError(texts::TooLarge, path);
             ok = false;
         } else {
-            text.append(buffer, static_cast<std::size_t>(got));
+            text.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(got));
         }
     }
     close(fd);

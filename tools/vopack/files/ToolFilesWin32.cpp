@@ -15,6 +15,8 @@
 #include <new>
 
 #include "VopackToolTexts.h"
+#include "console/ToolConsole.h"
+#include "console/ToolReport.h"
 #include "files/SystemFiles.h"
 #include "files/ToolFiles.h"
 
@@ -244,35 +246,43 @@ TSystemPath PathBeside(const TSystemPath& target, const std::string& name) {
     return folder + std::wstring(name.begin(), name.end());
 }
 
-bool ReadFully(THandle file, unsigned char* buffer, int count, std::int64_t offset) {
-    while (count > 0) {
-        OVERLAPPED at = At(offset);
+bool ReadFully(THandle file, unsigned char* buffer, int count, std::int64_t offset, int* done) {
+    int moved = 0;
+    bool ok = true;
+    while (moved < count) {
+        OVERLAPPED at = At(offset < 0 ? offset : offset + moved);
         DWORD got = 0;
-        if (!ReadFile(Handle(file), buffer, static_cast<DWORD>(count), &got, offset >= 0 ? &at : nullptr) || got == 0) {
+        if (!ReadFile(Handle(file), buffer + moved, static_cast<DWORD>(count - moved), &got,
+                      offset >= 0 ? &at : nullptr) ||
+            got == 0) {
             if (got == 0 && (GetLastError() == ERROR_HANDLE_EOF || GetLastError() == ERROR_SUCCESS))
                 SetLastError(ERROR_SUCCESS);  // the file ended early
-            return false;
+            ok = false;
+            break;
         }
-        buffer += got;
-        if (offset >= 0) offset += got;
-        count -= static_cast<int>(got);
+        moved += static_cast<int>(got);
     }
-    return true;
+    if (done) *done = moved;
+    return ok;
 }
 
-bool WriteFully(THandle file, const unsigned char* data, int count, std::int64_t offset) {
-    while (count > 0) {
-        OVERLAPPED at = At(offset);
+bool WriteFully(THandle file, const unsigned char* data, int count, std::int64_t offset, int* done) {
+    int moved = 0;
+    bool ok = true;
+    while (moved < count) {
+        OVERLAPPED at = At(offset < 0 ? offset : offset + moved);
         DWORD put = 0;
-        if (!WriteFile(Handle(file), data, static_cast<DWORD>(count), &put, offset >= 0 ? &at : nullptr) || put == 0) {
+        if (!WriteFile(Handle(file), data + moved, static_cast<DWORD>(count - moved), &put,
+                       offset >= 0 ? &at : nullptr) ||
+            put == 0) {
             if (put == 0 && GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_DISK_FULL);
-            return false;
+            ok = false;
+            break;
         }
-        data += put;
-        if (offset >= 0) offset += put;
-        count -= static_cast<int>(put);
+        moved += static_cast<int>(put);
     }
-    return true;
+    if (done) *done = moved;
+    return ok;
 }
 
 bool CloseFile(THandle file) { return CloseHandle(Handle(file)) != 0; }

@@ -13,6 +13,8 @@
 #endif
 
 #include "VopackToolTexts.h"
+#include "console/ToolConsole.h"
+#include "console/ToolReport.h"
 
 namespace vopacktool {
 

@@ -8,6 +8,7 @@
 #include "ToolNames.h"
 #include "VopackToolTexts.h"
 #include "classlib/Cp932Utf8.h"
+#include "console/ToolReport.h"
 #include "files/ToolFiles.h"
 #include "gather/FolderListing.h"
 #include "gather/WildcardExpansion.h"

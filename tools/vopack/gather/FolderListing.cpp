@@ -4,6 +4,7 @@
 
 #include "ToolNames.h"
 #include "VopackToolTexts.h"
+#include "console/ToolReport.h"
 #include "files/SystemFiles.h"
 
 namespace vopacktool {

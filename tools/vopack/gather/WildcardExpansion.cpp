@@ -8,6 +8,7 @@
 #include "classlib/Cp932Utf8.h"
 #include "files/ToolFiles.h"
 #include "gather/FolderListing.h"
+#include "console/ToolReport.h"
 #include "pack/MemberPattern.h"
 
 namespace vopacktool {

@@ -3,7 +3,7 @@
 #include "ToolNames.h"
 #include "VopackToolTexts.h"
 #include "classlib/Cp932Utf8.h"
-#include "files/ToolFiles.h"
+#include "console/ToolReport.h"
 #include "pack/MemberPattern.h"
 
 namespace vopacktool {

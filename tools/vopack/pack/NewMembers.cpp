@@ -6,6 +6,7 @@
 
 #include "ToolNames.h"
 #include "VopackToolTexts.h"
+#include "console/ToolReport.h"
 #include "files/ToolFiles.h"
 #include "files/ToolStreams.h"
 #include "pack/ShortNames.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "files/ToolFiles.h"
+#include "console/ToolReport.h"
 
 namespace vopacktool {
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <new>
 
+#include <algorithm>
+#include "console/ToolReport.h"
 #include "files/ToolFiles.h"
 #include "pack/OrderedWork.h"
 #include "vopack/OstrelParallel.h"

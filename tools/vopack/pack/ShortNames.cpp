@@ -13,35 +13,17 @@ namespace {
 constexpr std::size_t MaxBase = 21;
 constexpr std::size_t MaxExt = 3;
 
-// Length of the UTF-8 sequence at i, or 0 when no valid one starts there.
-std::size_t Utf8Length(std::string_view s, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    std::size_t n = 0;
-    if (lead < 0x80)
-        n = 1;
-    else if (lead >= 0xC2 && lead < 0xE0)
-        n = 2;
-    else if (lead >= 0xE0 && lead < 0xF0)
-        n = 3;
-    else if (lead >= 0xF0 && lead < 0xF5)
-        n = 4;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-    return n;
-}
-
 // The name as cp932 characters, "_" for each one cp932 lacks.
 std::vector<std::string> Cp932Characters(std::string_view utf8) {
     std::vector<std::string> characters;
     for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t n = Utf8Length(utf8, i);
+        const std::size_t start = i;
+        char32_t code = 0;
         std::string cp932;
-        if (n == 0 || !Utf8ToCp932(utf8.substr(i, n), cp932) || cp932.empty() ||
+        if (!NextUtf8CodePoint(utf8, i, code) || !Utf8ToCp932(utf8.substr(start, i - start), cp932) || cp932.empty() ||
             cp932.find('\0') != std::string::npos || !IsPortableCharacter(cp932))
             cp932.assign(1, '_');
         characters.push_back(std::move(cp932));
-        i += n == 0 ? 1 : n;
     }
     return characters;
 }

@@ -8,6 +8,7 @@
 #include "ToolNames.h"
 #include "VopackToolTexts.h"
 #include "classlib/Forms.h"
+#include "console/ToolReport.h"
 #include "files/ToolStreams.h"
 #include "vopack/OstrelPump.h"
 #include "vopack/VoPackAdvanced.h"

@@ -6,6 +6,7 @@
 #include "ToolNames.h"
 #include "VopackToolTexts.h"
 #include "classlib/Forms.h"
+#include "console/ToolReport.h"
 #include "pack/ToolPack.h"
 #include "vopack/VoPackAdvanced.h"
 

@@ -14,6 +14,7 @@
 #include "ToolProgress.h"
 #include "ToolSummary.h"
 #include "classlib/Forms.h"
+#include "console/ToolReport.h"
 #include "files/ToolFiles.h"
 #include "files/ToolStreams.h"
 #include "pack/NewMembers.h"
