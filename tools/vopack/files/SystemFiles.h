@@ -46,16 +46,16 @@ bool CopyRange(THandle from, std::int64_t fromOffset, THandle to, std::int64_t t
 
 // What an output's target is. With followLinks a symbolic link is taken as
 // the file it names, whose path goes to Resolved; a link to nothing is
-// tkUnknown, with the system's error. Without, a link is tkLink.
-enum class TTargetKind { tkAbsent, tkRegular, tkLink, tkOther, tkUnknown };
+// tgUnknown, with the system's error. Without, a link is tgLink.
+enum class TTargetKind { tgAbsent, tgRegular, tgLink, tgOther, tgUnknown };
 struct TTarget {
-    TTargetKind Kind = TTargetKind::tkUnknown;
+    TTargetKind Kind = TTargetKind::tgUnknown;
     TSystemPath Resolved;  // the path to replace (a link's target, else the path itself)
     std::uint64_t Device = 0;
     std::uint64_t FileId = 0;
     unsigned Mode = 0;  // POSIX permission bits a new or replaced file gets
 };
-// In a folder (not NoHandle) a link is never followed: it is tkLink.
+// In a folder (not NoHandle) a link is never followed: it is tgLink.
 TTarget InspectTarget(const TSystemPath& path, bool followLinks, THandle folder = NoHandle);
 
 // A new file created exclusively (owner only until Commit), readable and

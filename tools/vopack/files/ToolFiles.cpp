@@ -25,8 +25,8 @@ namespace {
 // Whether an output may be renamed over what its target is now: never over
 // a directory, device or link that appeared since Create.
 bool Replaceable(sys::TTargetKind now, TLinkRule links) {
-    return now == sys::TTargetKind::tkAbsent || now == sys::TTargetKind::tkRegular ||
-           (now == sys::TTargetKind::tkLink && links == TLinkRule::lrReplace);
+    return now == sys::TTargetKind::tgAbsent || now == sys::TTargetKind::tgRegular ||
+           (now == sys::TTargetKind::tgLink && links == TLinkRule::lrReplace);
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ bool TInputFile::ReadAt(std::int64_t offset, unsigned char* buffer, int count) {
 
 bool IsSymbolicLink(const std::string& path) {
     const TSystemPath system = sys::ToSystemPath(path);
-    return !system.empty() && sys::InspectTarget(system, false).Kind == sys::TTargetKind::tkLink;
+    return !system.empty() && sys::InspectTarget(system, false).Kind == sys::TTargetKind::tgLink;
 }
 
 // ---- TOutputFolder ----------------------------------------------------------
@@ -122,18 +122,18 @@ TPathKind TOutputFolder::Inspect(const std::string& name) const {
     const TSystemPath system = SystemPathOf(name);
     if (system.empty()) return TPathKind::pkUnknown;
     switch (sys::InspectTarget(system, false, FHandle).Kind) {
-        case sys::TTargetKind::tkAbsent: return TPathKind::pkAbsent;
-        case sys::TTargetKind::tkRegular: return TPathKind::pkRegular;
-        case sys::TTargetKind::tkUnknown: return TPathKind::pkUnknown;
-        case sys::TTargetKind::tkLink:
-        case sys::TTargetKind::tkOther: break;
+        case sys::TTargetKind::tgAbsent: return TPathKind::pkAbsent;
+        case sys::TTargetKind::tgRegular: return TPathKind::pkRegular;
+        case sys::TTargetKind::tgUnknown: return TPathKind::pkUnknown;
+        case sys::TTargetKind::tgLink:
+        case sys::TTargetKind::tgOther: break;
     }
     return TPathKind::pkOther;
 }
 
 bool TOutputFolder::IsSymbolicLink(const std::string& name) const {
     const TSystemPath system = SystemPathOf(name);
-    return !system.empty() && sys::InspectTarget(system, false, FHandle).Kind == sys::TTargetKind::tkLink;
+    return !system.empty() && sys::InspectTarget(system, false, FHandle).Kind == sys::TTargetKind::tgLink;
 }
 
 bool TOutputFolder::StillThere(const std::string& forWhat) const {
@@ -178,12 +178,12 @@ bool TOutputFile::Prepare(const std::string& path, TInputFile* input) {
     if (FFolder && !FFolder->StillThere(path)) return false;
     const sys::TTarget target = sys::InspectTarget(FTargetPath, FLinks == TLinkRule::lrFollow, FFolderHandle);
     // A link replaced goes like a file: the rename replaces the link itself.
-    if (target.Kind == sys::TTargetKind::tkOther ||
-        (target.Kind == sys::TTargetKind::tkLink && FLinks != TLinkRule::lrReplace)) {
+    if (target.Kind == sys::TTargetKind::tgOther ||
+        (target.Kind == sys::TTargetKind::tgLink && FLinks != TLinkRule::lrReplace)) {
         ReportError(texts::NotRegularFile, path);
         return false;
     }
-    if (target.Kind == sys::TTargetKind::tkUnknown) {
+    if (target.Kind == sys::TTargetKind::tgUnknown) {
         ReportSystemError(texts::CannotCreate, path);  // a link to nothing is not followed
         return false;
     }
@@ -191,7 +191,7 @@ bool TOutputFile::Prepare(const std::string& path, TInputFile* input) {
     // names, so the rename replaces that file and keeps the link.
     FTargetPath = target.Resolved;
     FMode = target.Mode;
-    if (input && target.Kind == sys::TTargetKind::tkRegular && target.Device == input->Device() &&
+    if (input && target.Kind == sys::TTargetKind::tgRegular && target.Device == input->Device() &&
         target.FileId == input->FileId())
         FReplacedInput = input;
 

@@ -234,12 +234,12 @@ TTarget InspectTarget(const TSystemPath& path, bool followLinks, THandle folder)
     target.Mode = NewFileMode();
     struct stat info {};
     if (fstatat(At(folder), path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        target.Kind = errno == ENOENT ? TTargetKind::tkAbsent : TTargetKind::tkUnknown;
+        target.Kind = errno == ENOENT ? TTargetKind::tgAbsent : TTargetKind::tgUnknown;
         return target;
     }
     if (S_ISLNK(info.st_mode)) {
         if (!followLinks || folder != NoHandle) {
-            target.Kind = TTargetKind::tkLink;
+            target.Kind = TTargetKind::tgLink;
             return target;
         }
         char* resolved = realpath(path.c_str(), nullptr);
@@ -247,13 +247,13 @@ TTarget InspectTarget(const TSystemPath& path, bool followLinks, THandle folder)
             const int error = errno;
             std::free(resolved);
             errno = error;
-            target.Kind = TTargetKind::tkUnknown;
+            target.Kind = TTargetKind::tgUnknown;
             return target;
         }
         target.Resolved = resolved;
         std::free(resolved);
     }
-    target.Kind = S_ISREG(info.st_mode) ? TTargetKind::tkRegular : TTargetKind::tkOther;
+    target.Kind = S_ISREG(info.st_mode) ? TTargetKind::tgRegular : TTargetKind::tgOther;
     target.Mode = static_cast<unsigned>(info.st_mode) & 0777u;
     target.Device = static_cast<std::uint64_t>(info.st_dev);
     target.FileId = static_cast<std::uint64_t>(info.st_ino);

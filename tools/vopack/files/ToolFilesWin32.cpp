@@ -287,22 +287,22 @@ bool WriteFully(THandle file, const unsigned char* data, int count, std::int64_t
 
 bool CloseFile(THandle file) { return CloseHandle(Handle(file)) != 0; }
 
-// Links (reparse points) are never written through: a file's is tkLink, a
-// folder's tkOther, whatever followLinks says.
+// Links (reparse points) are never written through: a file's is tgLink, a
+// folder's tgOther, whatever followLinks says.
 TTarget InspectTarget(const TSystemPath& path, bool /*followLinks*/, THandle /*folder*/) {
     TTarget target;
     target.Resolved = path;
     BY_HANDLE_FILE_INFORMATION info{};
     switch (InspectFile(path, info)) {
-        case TFileKind::fkAbsent: target.Kind = TTargetKind::tkAbsent; break;
-        case TFileKind::fkRegular: target.Kind = TTargetKind::tkRegular; break;
+        case TFileKind::fkAbsent: target.Kind = TTargetKind::tgAbsent; break;
+        case TFileKind::fkRegular: target.Kind = TTargetKind::tgRegular; break;
         case TFileKind::fkOther:
             target.Kind = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
                                   !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                              ? TTargetKind::tkLink
-                              : TTargetKind::tkOther;
+                              ? TTargetKind::tgLink
+                              : TTargetKind::tgOther;
             break;
-        case TFileKind::fkUnknown: target.Kind = TTargetKind::tkUnknown; break;
+        case TFileKind::fkUnknown: target.Kind = TTargetKind::tgUnknown; break;
     }
     target.Device = info.dwVolumeSerialNumber;
     target.FileId = FileIdOf(info);
