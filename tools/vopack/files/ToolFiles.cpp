@@ -262,7 +262,6 @@ bool TOutputFile::SetLength(std::int64_t length) {
         return false;
     }
     FEnd = length;
-    FPosition = std::min(FPosition, length);
     return true;
 }
 
