@@ -317,6 +317,30 @@ bool WriteInto(const TOutputFolder& folder, const std::string& name) {
 
 }  // namespace
 
+// A pack whose last addition failed is cut back to where its catalogue ends
+// before it replaces the old one.
+TEST(ToolFilesTest, OutputCutBeforeCommit) {
+    namespace fs = std::filesystem;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    const fs::path root = fs::temp_directory_path() / ("vopack-cut-" + std::to_string(now));
+    fs::create_directories(root);
+    {
+        std::ofstream(root / "p.pak", std::ios::binary) << "old pack";
+        TInputFile old;
+        ASSERT_TRUE(old.OpenToChange((root / "p.pak").string(), true));
+        TOutputFile output;
+        ASSERT_TRUE(output.Create((root / "p.pak").string(), old));
+        const auto* data = reinterpret_cast<const unsigned char*>("new pack, then a failed member");
+        ASSERT_TRUE(output.Write(data, 31));
+        ASSERT_TRUE(output.SetLength(8));
+        ASSERT_TRUE(output.Commit());
+        EXPECT_EQ(Contents(root / "p.pak"), "new pack");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+    std::error_code removed;
+    fs::remove_all(root, removed);
+}
+
 // The folder is renamed away after it was opened and another put in its
 // place: a file goes to the folder opened (POSIX), or is refused when the
 // folder could be renamed at all (Windows holds it), never to the new one.

@@ -20,14 +20,7 @@ int TFdStream::Read(void* buffer, int count) {
     return done;
 }
 
-int TFdStream::Write(const void* buffer, int count) {
-    if (!buffer || count <= 0) return 0;
-    int done = 0;
-    if (!vopacktool::sys::WriteFully(FFd, static_cast<const unsigned char*>(buffer), count, FPosition, &done))
-        FErrno = errno;
-    FPosition += done;
-    return done;
-}
+int TFdStream::Write(const void* /*buffer*/, int /*count*/) { return 0; }
 
 int TFdStream::Seek(int offset, int origin) {
     long long base = 0;
@@ -52,14 +45,6 @@ int TFdStream::Size() {
     // Packs stop below 2 GiB: a larger file is seen as its first 2 GiB,
     // which no catalogue can reach past.
     return info.st_size > INT_MAX ? INT_MAX : static_cast<int>(info.st_size);
-}
-
-void TFdStream::SetSize(int newSize) {
-    if (newSize < 0 || ftruncate(FFd, newSize) != 0) {
-        FErrno = newSize < 0 ? EINVAL : errno;
-        throw EStreamError("cannot change the size of a pack file");
-    }
-    if (FPosition > newSize) FPosition = newSize;
 }
 
 }  // namespace vopackpy

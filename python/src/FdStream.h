@@ -1,8 +1,9 @@
-// A pack, a member's source or a replacement file as the pack component's
-// stream: a POSIX file descriptor read and written at the stream's own
-// position (pread/pwrite), so the paths Python hands over reach open(2) as
-// they are. A failed call shows as a short count, as the component expects,
-// and its errno is kept for the message.
+// A pack read, or a member's source, as the pack component's
+// stream: a POSIX file descriptor read at the stream's own position
+// (pread), so the paths Python hands over reach open(2) as they are; it is
+// never written (a changed pack is the archiver's output file). A failed
+// read shows as a short count, as the component expects, and its errno is
+// kept for the message.
 #pragma once
 
 #include "classlib/Streams.h"
@@ -18,7 +19,6 @@ public:
     int Write(const void* buffer, int count) override;
     int Seek(int offset, int origin) override;
     int Size() override;
-    void SetSize(int newSize) override;
 
     // The errno of the last call that failed; 0 when none has.
     int LastErrno() const { return FErrno; }

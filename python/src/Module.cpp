@@ -10,7 +10,6 @@
 #include "Codec.h"
 #include "ModuleError.h"
 #include "PackObject.h"
-#include "ReplacementFile.h"
 #include "classlib/Cp932Utf8.h"
 
 namespace py = pybind11;
@@ -57,7 +56,6 @@ py::tuple EntryTuple(const TEntry& e) {
 
 PYBIND11_MODULE(_vopack, m) {
     m.doc() = "The pack unit: packs, the buffer codec and the CRC-16 (use the package vopack).";
-    RecordUmask();
 
     m.attr("__version__") = KAVRENTA_VERSION;
 

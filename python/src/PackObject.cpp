@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <unordered_map>
+#include <vector>
 
 #include <pybind11/pybind11.h>
 
@@ -14,11 +16,11 @@
 #include "ModuleError.h"
 #include "ToolNames.h"
 #include "ViewStream.h"
-#include "vopack/VoPackAdvanced.h"
 #include "VopackToolTexts.h"
 #include "console/ToolReport.h"
 #include "files/ToolFiles.h"
 #include "pack/MemberSelection.h"
+#include "vopack/VoPackAdvanced.h"
 #include "vopack/internal/pack/PackLayout.h"
 
 namespace vopackpy {
@@ -65,6 +67,23 @@ const char* LayoutText(TLayoutFault fault) {
     return "";
 }
 
+// What the tool's layer reported while collected: its lines without the
+// tool's prefix, joined.
+std::string CollectedReason(const std::string& text, const char* otherwise) {
+    std::string reason;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        const std::string prefix = vopacktool::texts::ErrorPrefix;
+        if (line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
+        if (!line.empty()) reason += reason.empty() ? line : "; " + line;
+        at = end + 1;
+    }
+    return reason.empty() ? otherwise : reason;
+}
+
 // Bytes of a member for one that reads fine but whose place in the pack
 // makes it unfit to hand out (a stream shared by several entries).
 bool UnfitToRead(TLayoutFault fault) { return fault == TLayoutFault::lfPlainSizes || fault == TLayoutFault::lfOverlap; }
@@ -83,24 +102,26 @@ TPackObject::TPackObject(const std::string& path, TOpenMode mode, TCrcMode check
         TLibraryCall call;
         FPack = std::make_unique<TVoPack>(nullptr);
         FPack->SetCrcMode(check);
-        FFileStream = std::make_unique<TFdStream>(FFd);
         bool loaded = false;
         if (mode == TOpenMode::omRead) {
+            FFileStream = std::make_unique<TFdStream>(FFd);
             loaded = FPack->LoadPackStream(FFileStream.get());
         } else {
             FPack->SetReadOnly(false);
+            FPack->SetStreamCopier(vopacktool::CopyPackStreams);
             if (mode == TOpenMode::omAppend && FLock.Held())
-                loaded = FPack->EditPackStream(FFileStream.get());
+                loaded = FPack->EditPackStream(FOutputStream.get());
             else
-                loaded = FPack->NewPackStream(FFileStream.get());
+                loaded = FPack->NewPackStream(FOutputStream.get());
         }
-        if (!loaded) FailLast(path, call.BoxText());
+        if (!loaded) FailLast(path, call);
     } catch (...) {
         FPack.reset();
         FFileStream.reset();
-        if (!FReplacement && FFd >= 0) close(FFd);
+        FOutputStream.reset();
+        FOutput.reset();  // its temporary file goes with it
+        if (FFd >= 0) close(FFd);
         FFd = -1;
-        FReplacement.reset();
         FLock.Release();
         throw;
     }
@@ -129,14 +150,38 @@ void TPackObject::OpenToChange(TOpenMode mode, double timeout) {
     if (mode != TOpenMode::omExclusive && stat(FPath.c_str(), &info) == 0 && S_ISREG(info.st_mode))
         FLock.Take(FPath, mode == TOpenMode::omAppend, timeout);
     const pybind11::gil_scoped_release release;
-    FReplacement = std::make_unique<TReplacementFile>();
-    FReplacement->Create(FPath);
-    if (mode == TOpenMode::omExclusive && FReplacement->TargetExists()) Fail("prExists", FPath, "exists");
+    using vopacktool::TPathKind;
+    const vopacktool::TCollectedReports reports;
+    // Anything at the path, a link to nothing included, is in a new pack's way.
+    if (mode == TOpenMode::omExclusive && vopacktool::InspectPath(FPath) != TPathKind::pkAbsent)
+        Fail("prExists", FPath, "exists");
+    FOutput = std::make_unique<vopacktool::TOutputFile>();
+    // The locked pack is the input the new one replaces; a link is written through.
+    const bool created = FLock.Held() ? FOutput->Create(FPath, FLock.File(), vopacktool::TLinkRule::lrFollow)
+                                      : FOutput->Create(FPath, vopacktool::TLinkRule::lrFollow);
+    if (!created) {
+        const TPathKind kind = vopacktool::InspectPath(FPath, true);
+        const bool inTheWay = kind == TPathKind::pkFolder || kind == TPathKind::pkOther;
+        Fail(inTheWay ? "prExists" : VoPackResultName(TVoPackResult::prTempFile), "",
+             CollectedReason(reports.Text(), "cannot make a temporary file beside it"));
+    }
     // A new pack replaces only the file it was opened over: one that
     // appeared meanwhile (another change made it) is kept, and Close fails.
     FReplace = mode == TOpenMode::omWrite || FLock.Held();
-    FFd = FReplacement->Fd();
-    if (mode == TOpenMode::omAppend && FLock.Held()) FReplacement->CopyFrom(FLock.File());
+    int size = 0;
+    if (mode == TOpenMode::omAppend && FLock.Held()) {
+        vopacktool::TInputFile& old = FLock.File();
+        std::vector<unsigned char> block(static_cast<std::size_t>(std::min(old.Size(), 1 << 20)));
+        for (; size < old.Size();) {
+            const int count = std::min(static_cast<int>(block.size()), old.Size() - size);
+            if (!old.ReadAt(size, block.data(), count))
+                Fail(TVoPackResult::prShortRead, "", CollectedReason(reports.Text(), "cannot read"));
+            if (!FOutput->Write(block.data(), count))
+                Fail(TVoPackResult::prShortWrite, "", CollectedReason(reports.Text(), "cannot write"));
+            size += count;
+        }
+    }
+    FOutputStream = std::make_unique<vopacktool::TOutputStream>(*FOutput, size);
 }
 
 TPackObject::TPackObject(std::string bytes, TCrcMode check) : FBytes(std::move(bytes)), FCheck(check) {
@@ -159,12 +204,14 @@ TPackObject::~TPackObject() {
     }
 }
 
-void TPackObject::FailLast(const std::string& subject, const std::string& boxes) {
+void TPackObject::FailLast(const std::string& subject, const TLibraryCall& call) {
     const TVoPackResult result = FPack ? FPack->LastResult() : TVoPackResult::prNoPack;
     int errnum = 0;
     if ((result == TVoPackResult::prShortRead || result == TVoPackResult::prShortWrite) && FFileStream)
         errnum = FFileStream->LastErrno();
-    Fail(result, subject, VoPackResultText(result), errnum, boxes);
+    // The temporary file's failure in the archiver's words ("cannot write: p.pak: No space left on device").
+    if (!call.Reports().empty()) Fail(result, "", CollectedReason(call.Reports(), ""), 0, call.BoxText());
+    Fail(result, subject, VoPackResultText(result), errnum, call.BoxText());
 }
 
 void TPackObject::NeedOpen() const {
@@ -225,11 +272,15 @@ std::string ReadEntry(TVoPack& pack, int index, TFdStream* packStream, const std
         const TVoPackResult result = pack.LastResult();
         const std::string boxes = call.BoxText();
         const int errnum = result == TVoPackResult::prShortRead && packStream ? packStream->LastErrno() : 0;
+        if (result == TVoPackResult::prShortRead && !call.Reports().empty())
+            Fail(result, "", CollectedReason(call.Reports(), ""), 0, boxes);
         Fail(result, subject, VoPackResultText(result), errnum, boxes);
     }
     std::string contents(static_cast<std::size_t>(pack.Vofsize(handle)), '\0');
     const std::uint32_t got = contents.empty() ? 0 : pack.Vofread(contents.data(), 1, contents.size(), handle);
     pack.Vofclose(handle);
+    if (got != contents.size() && !call.Reports().empty())
+        Fail(TVoPackResult::prShortRead, "", CollectedReason(call.Reports(), ""));
     if (got != contents.size())
         Fail(TVoPackResult::prShortRead, subject, VoPackResultText(TVoPackResult::prShortRead),
              packStream ? packStream->LastErrno() : 0);
@@ -337,7 +388,7 @@ void TPackObject::AddFile(const std::string& name, const std::string& path, bool
     if (added) return;
     const TVoPackResult result = FPack->LastResult();
     if (result == TVoPackResult::prShortRead) Fail(result, path, "cannot read all of it", source.LastErrno());
-    FailLast(FPath, call.BoxText());
+    FailLast(FPath, call);
 }
 
 void TPackObject::AddBytes(const std::string& name, std::string_view data, std::uint64_t time, bool compress) {
@@ -349,7 +400,7 @@ void TPackObject::AddBytes(const std::string& name, std::string_view data, std::
         Fail(TVoPackResult::prTooLarge, vopacktool::DisplayName(name), "2 GiB or larger");
     TViewStream source(data);
     if (!FPack->AddFileStream(name.c_str(), &source, static_cast<int>(data.size()), ToFileTime(time), compress))
-        FailLast(FPath, call.BoxText());
+        FailLast(FPath, call);
 }
 
 void TPackObject::Delete(const std::string& name) {
@@ -359,7 +410,7 @@ void TPackObject::Delete(const std::string& name) {
     // The empty name finds a deleted entry; no member is named so.
     if (name.empty() || name.find('\0') != std::string::npos)
         Fail(TVoPackResult::prNotFound, FPath, VoPackResultText(TVoPackResult::prNotFound));
-    if (!FPack->DelFile(name.c_str())) FailLast(FPath + ": " + vopacktool::DisplayName(name), call.BoxText());
+    if (!FPack->DelFile(name.c_str())) FailLast(FPath + ": " + vopacktool::DisplayName(name), call);
 }
 
 void TPackObject::Rename(const std::string& oldName, const std::string& newName) {
@@ -372,7 +423,7 @@ void TPackObject::Rename(const std::string& oldName, const std::string& newName)
         Fail(TVoPackResult::prNotFound, FPath + ": " + vopacktool::DisplayName(oldName),
              VoPackResultText(TVoPackResult::prNotFound));
     CheckNewName(newName, index);
-    if (!FPack->RenameFile(oldName.c_str(), newName.c_str())) FailLast(FPath, call.BoxText());
+    if (!FPack->RenameFile(oldName.c_str(), newName.c_str())) FailLast(FPath, call);
 }
 
 void TPackObject::Close(bool commit) {
@@ -382,11 +433,9 @@ void TPackObject::Close(bool commit) {
         FPack.reset();
         FFileStream.reset();
         FMemoryStream.reset();
-        if (FReplacement)
-            FReplacement->Discard();
-        else if (FFd >= 0)
-            close(FFd);
-        FReplacement.reset();
+        FOutputStream.reset();
+        FOutput.reset();  // its temporary file goes with it
+        if (FFd >= 0) close(FFd);
         FFd = -1;
         FLock.Release();
         return;
@@ -396,43 +445,28 @@ void TPackObject::Close(bool commit) {
                                 static_cast<std::int64_t>(sizeof(TVoFileTable3)) * FPack->Header().FileNum + 2;
     const bool written = FPack->EndPack();
     const TVoPackResult result = FPack->LastResult();
-    const int errnum = FFileStream->LastErrno();
     FPack.reset();
-    FFileStream.reset();
-    FFd = -1;
-    std::unique_ptr<TReplacementFile> replacement = std::move(FReplacement);
+    FOutputStream.reset();
+    std::unique_ptr<vopacktool::TOutputFile> output = std::move(FOutput);
     // The lock is let go only once the new pack has replaced the old one (or failed to).
     try {
-        if (!written) Fail(result, FPath, VoPackResultText(result), errnum);
-        if (ftruncate(replacement->Fd(), length) != 0) Fail(TVoPackResult::prShortWrite, FPath, "cannot write", errno);
-        replacement->Commit(FReplace, true);
+        if (!written && !call.Reports().empty())
+            Fail(result, "", CollectedReason(call.Reports(), ""), 0, call.BoxText());
+        if (!written) Fail(result, FPath, VoPackResultText(result), 0, call.BoxText());
+        if (!output->SetLength(length))
+            Fail(TVoPackResult::prShortWrite, "", CollectedReason(call.Reports(), "cannot write"));
+        // A new pack over what appeared meanwhile: the rename refuses it.
+        if (!output->Commit(FReplace, true)) {
+            if (!FReplace && vopacktool::InspectPath(FPath) != vopacktool::TPathKind::pkAbsent)
+                Fail("prExists", FPath, "exists");
+            Fail(TVoPackResult::prShortWrite, "", CollectedReason(call.Reports(), "cannot write"));
+        }
     } catch (...) {
         FLock.Release();
         throw;
     }
     FLock.Release();
 }
-
-namespace {
-
-// What the tool's layer reported while collected: its lines without the
-// tool's prefix, joined.
-std::string CollectedReason(const std::string& text, const char* otherwise) {
-    std::string reason;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        const std::string prefix = vopacktool::texts::ErrorPrefix;
-        if (line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
-        if (!line.empty()) reason += reason.empty() ? line : "; " + line;
-        at = end + 1;
-    }
-    return reason.empty() ? otherwise : reason;
-}
-
-}  // namespace
 
 void TPackObject::Extract(const std::string& folder, bool all, const std::vector<int>& indices,
                           const std::vector<std::string>& patterns, bool overwrite, std::vector<std::string>& written,

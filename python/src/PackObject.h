@@ -1,6 +1,7 @@
 // A pack as the Python module holds it: opened from a file or from bytes,
 // read-only, or being changed in a temporary file beside the pack that
-// replaces it whole at Close (ReplacementFile.h). Every method raises
+// replaces it whole at Close, made and committed as the archiver makes its
+// changed packs (files/ToolFiles.h). Every method raises
 // TModuleError on failure and runs the unit inside a TLibraryCall; names
 // are cp932 bytes.
 #pragma once
@@ -13,8 +14,10 @@
 
 #include "ChangeLock.h"
 #include "FdStream.h"
-#include "ReplacementFile.h"
+#include "LibraryCall.h"
 #include "classlib/Streams.h"
+#include "files/ToolFiles.h"
+#include "files/ToolStreams.h"
 #include "vopack/VoPackAdvanced.h"
 #include "vopack/Vopack.h"
 
@@ -60,7 +63,7 @@ public:
     TPackObject(const TPackObject&) = delete;
     TPackObject& operator=(const TPackObject&) = delete;
 
-    bool Writable() const { return FReplacement != nullptr; }
+    bool Writable() const { return FOutput != nullptr; }
     bool Closed() const { return !FPack; }
     const std::string& Path() const { return FPath; }
 
@@ -114,15 +117,17 @@ private:
     void NeedOpen() const;
     void NeedWritable() const;
     void CheckNewName(const std::string& name, int except);
-    [[noreturn]] void FailLast(const std::string& subject, const std::string& boxes);
+    [[noreturn]] void FailLast(const std::string& subject, const TLibraryCall& call);
+    TStream* PackStream();
     TEntry EntryAt(int index);
     // Where each entry's stored bytes lie, found once per state of the catalogue.
     const std::vector<vopack::TLayoutFault>& Faults();
     std::string FPath;
     std::string FBytes;
-    int FFd = -1;
-    std::unique_ptr<TReplacementFile> FReplacement;
+    int FFd = -1;  // a pack opened to read
     std::unique_ptr<TFdStream> FFileStream;
+    std::unique_ptr<vopacktool::TOutputFile> FOutput;  // a changed pack's temporary file
+    std::unique_ptr<vopacktool::TOutputStream> FOutputStream;
     std::unique_ptr<TStream> FMemoryStream;  // a pack given as bytes (FBytes)
     std::unique_ptr<TVoPack> FPack;
     TCrcMode FCheck;

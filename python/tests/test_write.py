@@ -4,6 +4,8 @@ is written, and a change replaces the file whole or not at all."""
 import datetime as dt
 import os
 import stat
+import subprocess
+import sys
 
 import pytest
 
@@ -156,8 +158,40 @@ def test_a_new_pack_over_an_existing_file_is_made_beside_it(tmp_path):
     with vopack.Pack(path, "w") as pack:
         pack.add_bytes("NEW.TXT", b"new")
         assert vopack.Pack(path).names() == ["OLD.TXT"]
-        assert len(temporaries(tmp_path)) == 1
+        # Built as the archiver builds a pack: in a file that has no name
+        # until it replaces the old one, so nothing else shows beside it.
+        assert temporaries(tmp_path) == []
     assert vopack.Pack(path).names() == ["NEW.TXT"]
+
+
+KILLED_WHILE_CHANGING = """
+import sys, time, vopack
+pack = vopack.Pack(sys.argv[1], sys.argv[2])
+pack.add_bytes("NEW.TXT", b"new" * 100000)
+print("written", flush=True)
+time.sleep(60)
+"""
+
+
+@pytest.mark.parametrize("mode", ["w", "a"])
+def test_a_change_killed_outright_leaves_nothing_behind(tmp_path, mode):
+    # SIGKILL runs no clean-up: only a file that never had a name goes with the process.
+    path = tmp_path / "p.pak"
+    with vopack.Pack(path, "w") as pack:
+        pack.add_bytes("OLD.TXT", b"old")
+    before = path.read_bytes()
+    module_folder = os.path.dirname(os.path.dirname(os.path.abspath(vopack.__file__)))
+    env = dict(os.environ, PYTHONPATH=module_folder)
+    child = subprocess.Popen([sys.executable, "-c", KILLED_WHILE_CHANGING, str(path), mode], stdout=subprocess.PIPE,
+                             env=env)
+    try:
+        assert child.stdout.readline() == b"written\n"
+    finally:
+        child.kill()
+        child.wait()
+        child.stdout.close()
+    assert path.read_bytes() == before
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["p.pak"]
 
 
 def test_permissions_and_links_are_kept(tmp_path):

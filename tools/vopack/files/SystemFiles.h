@@ -75,6 +75,8 @@ void StopUnnamed();
 bool SetMode(THandle file, unsigned mode);
 bool SetTime(THandle file, std::uint64_t fileTime);
 bool FlushToDisk(THandle file);
+// Cuts the file to length bytes (or extends it with zeros).
+bool SetLength(THandle file, std::int64_t length);
 
 // Windows renames over no open file: an input the output replaces is closed
 // before the rename (its change lock kept until after).

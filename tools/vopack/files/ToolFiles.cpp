@@ -256,6 +256,15 @@ bool TOutputFile::ReadAt(std::int64_t offset, unsigned char* buffer, int count) 
     return true;
 }
 
+bool TOutputFile::SetLength(std::int64_t length) {
+    if (FHandle == sys::NoHandle || length < 0 || !sys::SetLength(FHandle, length)) {
+        ReportSystemError(texts::CannotWrite, FPath);
+        return false;
+    }
+    FEnd = length;
+    return true;
+}
+
 bool CopyInSystem(const TInputFile& input, std::int64_t from, TOutputFile& output, std::int64_t to, int count) {
     return !input.FMemory && input.FHandle != sys::NoHandle && output.FHandle != sys::NoHandle && from >= 0 &&
            to >= 0 && count >= 0 && from + count <= input.FSize &&

@@ -230,6 +230,10 @@ public:
     // read back for its CRC); false, reported, on failure.
     bool WriteAt(std::int64_t offset, const unsigned char* data, int count);
     bool ReadAt(std::int64_t offset, unsigned char* buffer, int count);
+    // Cuts what was written to its first length bytes, just before Commit (a
+    // pack whose failed addition left bytes past its end); Write does not
+    // follow it. False, reported, on failure.
+    bool SetLength(std::int64_t length);
     // The modification time the file gets at Commit: 100 ns units since 1601.
     void SetTime(std::uint64_t fileTime) {
         FTime = fileTime;

@@ -311,6 +311,8 @@ bool SetTime(THandle file, std::uint64_t fileTime) {
 
 bool FlushToDisk(THandle file) { return fsync(Fd(file)) == 0; }
 
+bool SetLength(THandle file, std::int64_t length) { return ftruncate(Fd(file), length) == 0; }
+
 TMoveResult RenameFile(const TSystemPath& from, const TSystemPath& to, bool replace, bool /*durable*/, THandle folder) {
     const int at = At(folder);
     if (replace ? renameat(at, from.c_str(), at, to.c_str()) == 0 : MoveWithoutReplacing(from, to, at))

@@ -343,6 +343,12 @@ bool SetTime(THandle file, std::uint64_t fileTime) {
 
 bool FlushToDisk(THandle file) { return FlushFileBuffers(Handle(file)) != 0; }
 
+bool SetLength(THandle file, std::int64_t length) {
+    FILE_END_OF_FILE_INFO info{};
+    info.EndOfFile.QuadPart = length;
+    return SetFileInformationByHandle(Handle(file), FileEndOfFileInfo, &info, sizeof info) != 0;
+}
+
 TMoveResult RenameFile(const TSystemPath& from, const TSystemPath& to, bool replace, bool durable, THandle /*folder*/) {
     // Another run replacing the same target at this moment holds it briefly.
     for (int attempt = 0; attempt < 20; ++attempt) {
