@@ -21,7 +21,6 @@
 #include "files/ToolFiles.h"
 #include "pack/MemberSelection.h"
 #include "vopack/VoPackAdvanced.h"
-#include "vopack/internal/pack/PackLayout.h"
 
 namespace vopackpy {
 
