@@ -6,9 +6,9 @@
 #include "ToolNames.h"
 #include "VopackToolTexts.h"
 #include "classlib/Cp932Utf8.h"
+#include "console/ToolReport.h"
 #include "files/ToolFiles.h"
 #include "gather/FolderListing.h"
-#include "console/ToolReport.h"
 #include "pack/MemberPattern.h"
 
 namespace vopacktool {
