@@ -31,6 +31,8 @@ public:
     // What the archiver's file layer reported meanwhile (a changed pack's
     // temporary file), its lines as it would print them; empty when nothing.
     const std::string& Reports() const { return FReports.Text(); }
+    // The system's error number behind the first of them (0: none).
+    int ReportedErrno() const { return FReports.SystemError(); }
 
 private:
     pybind11::gil_scoped_release FRelease;  // first: the module's lock is never awaited holding Python's

@@ -209,7 +209,8 @@ void TPackObject::FailLast(const std::string& subject, const TLibraryCall& call)
     if ((result == TVoPackResult::prShortRead || result == TVoPackResult::prShortWrite) && FFileStream)
         errnum = FFileStream->LastErrno();
     // The temporary file's failure in the archiver's words ("cannot write: p.pak: No space left on device").
-    if (!call.Reports().empty()) Fail(result, "", CollectedReason(call.Reports(), ""), 0, call.BoxText());
+    if (!call.Reports().empty())
+        Fail(result, "", CollectedReason(call.Reports(), ""), call.ReportedErrno(), call.BoxText());
     Fail(result, subject, VoPackResultText(result), errnum, call.BoxText());
 }
 
@@ -272,14 +273,14 @@ std::string ReadEntry(TVoPack& pack, int index, TFdStream* packStream, const std
         const std::string boxes = call.BoxText();
         const int errnum = result == TVoPackResult::prShortRead && packStream ? packStream->LastErrno() : 0;
         if (result == TVoPackResult::prShortRead && !call.Reports().empty())
-            Fail(result, "", CollectedReason(call.Reports(), ""), 0, boxes);
+            Fail(result, "", CollectedReason(call.Reports(), ""), call.ReportedErrno(), boxes);
         Fail(result, subject, VoPackResultText(result), errnum, boxes);
     }
     std::string contents(static_cast<std::size_t>(pack.Vofsize(handle)), '\0');
     const std::uint32_t got = contents.empty() ? 0 : pack.Vofread(contents.data(), 1, contents.size(), handle);
     pack.Vofclose(handle);
     if (got != contents.size() && !call.Reports().empty())
-        Fail(TVoPackResult::prShortRead, "", CollectedReason(call.Reports(), ""));
+        Fail(TVoPackResult::prShortRead, "", CollectedReason(call.Reports(), ""), call.ReportedErrno());
     if (got != contents.size())
         Fail(TVoPackResult::prShortRead, subject, VoPackResultText(TVoPackResult::prShortRead),
              packStream ? packStream->LastErrno() : 0);
@@ -450,15 +451,17 @@ void TPackObject::Close(bool commit) {
     // The lock is let go only once the new pack has replaced the old one (or failed to).
     try {
         if (!written && !call.Reports().empty())
-            Fail(result, "", CollectedReason(call.Reports(), ""), 0, call.BoxText());
+            Fail(result, "", CollectedReason(call.Reports(), ""), call.ReportedErrno(), call.BoxText());
         if (!written) Fail(result, FPath, VoPackResultText(result), 0, call.BoxText());
         if (!output->SetLength(length))
-            Fail(TVoPackResult::prShortWrite, "", CollectedReason(call.Reports(), "cannot write"));
+            Fail(TVoPackResult::prShortWrite, "", CollectedReason(call.Reports(), "cannot write"),
+                 call.ReportedErrno());
         // A new pack over what appeared meanwhile: the rename refuses it.
         if (!output->Commit(FReplace, true)) {
             if (!FReplace && vopacktool::InspectPath(FPath) != vopacktool::TPathKind::pkAbsent)
                 Fail("prExists", FPath, "exists");
-            Fail(TVoPackResult::prShortWrite, "", CollectedReason(call.Reports(), "cannot write"));
+            Fail(TVoPackResult::prShortWrite, "", CollectedReason(call.Reports(), "cannot write"),
+                 call.ReportedErrno());
         }
     } catch (...) {
         FLock.Release();

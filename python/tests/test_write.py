@@ -222,3 +222,30 @@ def test_a_time_a_member_cannot_hold(tmp_path):
             pack.add_bytes("A.TXT", b"a", time=dt.datetime(1600, 12, 31, tzinfo=UTC))
         pack.add_bytes("B.TXT", b"b", time=0)  # seconds since 1970
         assert pack.getmember("B.TXT").time == dt.datetime(1970, 1, 1, tzinfo=UTC)
+
+
+FILE_SIZE_LIMITED = """
+import errno, resource, signal, sys, vopack
+signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # a write past the limit fails with EFBIG instead
+resource.setrlimit(resource.RLIMIT_FSIZE, (65536, 65536))
+try:
+    with vopack.Pack(sys.argv[1], "a") as pack:
+        pack.add_bytes("BIG.DAT", bytes(range(256)) * 1024, compress=False)
+except vopack.Error as error:
+    print(error.result, errno.errorcode.get(error.errno), str(error).startswith("[" + error.result + "]"))
+"""
+
+
+def test_a_failed_write_keeps_the_systems_error_number(tmp_path):
+    # The file layer reports the failure in words; the error keeps the number too.
+    path = tmp_path / "p.pak"
+    with vopack.Pack(path, "w") as pack:
+        pack.add_bytes("OLD.TXT", b"old")
+    before = path.read_bytes()
+    module_folder = os.path.dirname(os.path.dirname(os.path.abspath(vopack.__file__)))
+    env = dict(os.environ, PYTHONPATH=module_folder)
+    done = subprocess.run([sys.executable, "-c", FILE_SIZE_LIMITED, str(path)], env=env, capture_output=True,
+                          check=True)
+    assert done.stdout.split() == [b"prShortWrite", b"EFBIG", b"True"]
+    assert path.read_bytes() == before
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["p.pak"]

@@ -2,6 +2,7 @@
 // that prints them in order.
 #include "console/ToolReport.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "ToolNames.h"
@@ -13,13 +14,20 @@ namespace vopacktool {
 namespace {
 thread_local bool Quiet = false;
 thread_local std::string* Collected = nullptr;  // TCollectedReports
+thread_local int* CollectedError = nullptr;  // its SystemError
 }  // namespace
 
 TQuietReports::TQuietReports() : FWas(Quiet) { Quiet = true; }
 TQuietReports::~TQuietReports() { Quiet = FWas; }
 
-TCollectedReports::TCollectedReports() : FWas(Collected) { Collected = &FText; }
-TCollectedReports::~TCollectedReports() { Collected = FWas; }
+TCollectedReports::TCollectedReports() : FWas(Collected), FWasError(CollectedError) {
+    Collected = &FText;
+    CollectedError = &FSystemError;
+}
+TCollectedReports::~TCollectedReports() {
+    Collected = FWas;
+    CollectedError = FWasError;
+}
 
 void ReportError(const char* what, const std::string& detail) {
     if (Quiet) return;
@@ -38,6 +46,8 @@ void ReportError(const char* what, const std::string& detail) {
 }
 
 void ReportSystemError(const char* what, const std::string& detail) {
+    const int code = errno;
+    if (!Quiet && Collected && CollectedError && *CollectedError == 0) *CollectedError = code;
     const std::string reason = sys::LastErrorText();
     ReportError(what, detail + ": " + (reason.empty() ? std::string(texts::EndedEarly) : reason));
 }

@@ -36,10 +36,15 @@ public:
     TCollectedReports(const TCollectedReports&) = delete;
     TCollectedReports& operator=(const TCollectedReports&) = delete;
     const std::string& Text() const { return FText; }
+    // The system's error number behind the first ReportSystemError collected
+    // (errno; 0 when none was), for callers that hand it on as a number.
+    int SystemError() const { return FSystemError; }
 
 private:
     std::string FText;
+    int FSystemError = 0;
     std::string* FWas;
+    int* FWasError;
 };
 
 }  // namespace vopacktool
