@@ -173,15 +173,20 @@ time.sleep(60)
 """
 
 
-@pytest.mark.parametrize("mode", ["w", "a"])
-def test_a_change_killed_outright_leaves_nothing_behind(tmp_path, mode):
-    # SIGKILL runs no clean-up: only a file that never had a name goes with the process.
+def _pack_for_a_child(tmp_path):
+    """A one-member pack, its bytes, and the environment in which a child
+    Python imports this same module."""
     path = tmp_path / "p.pak"
     with vopack.Pack(path, "w") as pack:
         pack.add_bytes("OLD.TXT", b"old")
-    before = path.read_bytes()
     module_folder = os.path.dirname(os.path.dirname(os.path.abspath(vopack.__file__)))
-    env = dict(os.environ, PYTHONPATH=module_folder)
+    return path, path.read_bytes(), dict(os.environ, PYTHONPATH=module_folder)
+
+
+@pytest.mark.parametrize("mode", ["w", "a"])
+def test_a_change_killed_outright_leaves_nothing_behind(tmp_path, mode):
+    # SIGKILL runs no clean-up: only a file that never had a name goes with the process.
+    path, before, env = _pack_for_a_child(tmp_path)
     child = subprocess.Popen([sys.executable, "-c", KILLED_WHILE_CHANGING, str(path), mode], stdout=subprocess.PIPE,
                              env=env)
     try:
@@ -238,12 +243,7 @@ except vopack.Error as error:
 
 def test_a_failed_write_keeps_the_systems_error_number(tmp_path):
     # The file layer reports the failure in words; the error keeps the number too.
-    path = tmp_path / "p.pak"
-    with vopack.Pack(path, "w") as pack:
-        pack.add_bytes("OLD.TXT", b"old")
-    before = path.read_bytes()
-    module_folder = os.path.dirname(os.path.dirname(os.path.abspath(vopack.__file__)))
-    env = dict(os.environ, PYTHONPATH=module_folder)
+    path, before, env = _pack_for_a_child(tmp_path)
     done = subprocess.run([sys.executable, "-c", FILE_SIZE_LIMITED, str(path)], env=env, capture_output=True,
                           check=True)
     assert done.stdout.split() == [b"prShortWrite", b"EFBIG", b"True"]
